@@ -1,0 +1,51 @@
+#include "device/process/process.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace device {
+namespace {
+
+constexpr int kMaxHooks = 16;
+ShutdownHook hooks[kMaxHooks];
+int hookCount = 0;
+std::atomic<int> hooksRun{0};
+
+}  // namespace
+
+void AddShutdownHook(ShutdownHook hook) {
+  for (int i = 0; i < hookCount; ++i) {
+    if (hooks[i] == hook) return;
+  }
+  if (hookCount < kMaxHooks) hooks[hookCount++] = hook;
+}
+
+void RunShutdownHooks() {
+  // Hooks registered after a previous run still get their turn.
+  int done = hooksRun.exchange(hookCount);
+  for (int i = hookCount - 1; i >= done; --i) hooks[i]();
+}
+
+std::ptrdiff_t WriteToHostErrorStream(const void* data, std::size_t length) {
+  RunShutdownHooks();
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t written = 0;
+  while (written < length) {
+    ssize_t n = ::write(STDERR_FILENO, bytes + written, length - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(written);
+}
+
+void EndHostProcess(uint32_t exitCode) {
+  RunShutdownHooks();
+  ::_exit(static_cast<int>(exitCode & 0xFF));
+}
+
+}  // namespace device

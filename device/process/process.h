@@ -1,0 +1,29 @@
+#pragma once
+// The host process: what must happen on every way out of it.
+//
+// Devices that borrow host resources (the terminal, a window) register a shutdown hook
+// that gives them back. The hooks run once, in reverse order of registration, before the
+// process ends and before anything is written to the host's error stream, so that a report
+// lands on a terminal in good order.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace device {
+
+using ShutdownHook = void (*)();
+
+// Registers a hook; registering the same hook twice keeps one entry.
+void AddShutdownHook(ShutdownHook hook);
+
+// Runs every registered hook that has not run yet. Safe to call more than once.
+void RunShutdownHooks();
+
+// Writes bytes to the host's error stream after the shutdown hooks have run.
+// Returns the number of bytes written, or -1 with errno set.
+std::ptrdiff_t WriteToHostErrorStream(const void* data, std::size_t length);
+
+// Runs the shutdown hooks and ends the process at once with the exit code.
+[[noreturn]] void EndHostProcess(uint32_t exitCode);
+
+}  // namespace device

@@ -1,0 +1,32 @@
+#pragma once
+// What differs between the OS/2 and the Win32 flavour of the run-time library. Each flavour
+// is one source file (flavour_os2.cpp, flavour_win32.cpp) linked into its library.
+
+#include <cstdint>
+#include <string_view>
+
+namespace karn::flavour {
+
+// The system handle of the process's standard input or output.
+uintptr_t StandardHandle(bool output);
+
+// Plain transfers on a system handle; they answer 0 or an error code and set `apiCode` to
+// the system's own error code on failure.
+uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_t& delivered,
+                    uint32_t& apiCode);
+uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint32_t& written,
+                     uint32_t& apiCode);
+
+// Shows a run-time error message (the whole line, CR LF included).
+void ReportRunError(std::string_view message);
+
+// Reports an I/O error before it becomes a run-time error (the OS/2 flavour only).
+void ReportIoError(uint32_t status, uint32_t apiCode);
+
+// Signals that only this flavour turns into run-time errors (OS/2: 306, 307, 308).
+void InstallFlavourSignals();
+
+// Ends the process with the exit code (DosExit or ExitProcess).
+[[noreturn]] void EndProcess(int32_t exitCode);
+
+}  // namespace karn::flavour

@@ -1,0 +1,71 @@
+// The OS/2 flavour: DOSCALLS handles, reports on the error handle, and the OS/2 signals.
+
+#include <csignal>
+#include <string>
+
+#include "lib/runtime/fault_handlers.h"
+#include "lib/runtime/flavour.h"
+#include "lib/runtime/number_format.h"
+#include "lib/runtime/run_error.h"
+#include "platform/os2/doscalls.h"
+
+namespace karn::flavour {
+namespace {
+
+// Reports go to the error handle, not to handle 0: a redirected or closed standard input
+// would swallow them.
+constexpr os2::HFILE kReportHandle = 2;
+
+void WriteReport(std::string_view text) {
+  os2::ULONG actual = 0;
+  os2::DosWrite(kReportHandle, text.data(), static_cast<os2::ULONG>(text.size()), &actual);
+}
+
+}  // namespace
+
+uintptr_t StandardHandle(bool output) { return output ? 1 : 0; }
+
+uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_t& delivered,
+                    uint32_t& apiCode) {
+  os2::ULONG actual = 0;
+  os2::APIRET rc = os2::DosRead(static_cast<os2::HFILE>(handle), destination, count, &actual);
+  delivered = actual;
+  if (rc != os2::NO_ERROR) {
+    apiCode = rc;
+    return 100;  // disk read error
+  }
+  return 0;
+}
+
+uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint32_t& written,
+                     uint32_t& apiCode) {
+  os2::ULONG actual = 0;
+  os2::APIRET rc = os2::DosWrite(static_cast<os2::HFILE>(handle), source, count, &actual);
+  written = actual;
+  if (rc != os2::NO_ERROR) {
+    apiCode = rc;
+    return 101;  // disk write error
+  }
+  return 0;
+}
+
+void ReportRunError(std::string_view message) { WriteReport(message); }
+
+void ReportIoError(uint32_t status, uint32_t apiCode) {
+  std::string text = "I/O error: status = " + FormatUnsigned(status) +
+                     "  API code = " + FormatUnsigned(apiCode) + "\r\n";
+  WriteReport(text);
+}
+
+void InstallFlavourSignals() {
+  RaiseRunErrorOnSignal(SIGINT, run_error::kCtrlC);
+  RaiseRunErrorOnSignal(SIGQUIT, run_error::kCtrlBreak);
+  RaiseRunErrorOnSignal(SIGTERM, run_error::kEndOfProcess);
+  RaiseRunErrorOnSignal(SIGHUP, run_error::kEndOfProcess);
+}
+
+void EndProcess(int32_t exitCode) {
+  os2::DosExit(os2::EXIT_PROCESS, static_cast<os2::ULONG>(exitCode));
+}
+
+}  // namespace karn::flavour

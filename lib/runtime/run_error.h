@@ -1,0 +1,44 @@
+#pragma once
+// Run-time errors: "RunError #n at XXXXXXXX", exit code 4.
+
+#include <cstdint>
+
+namespace karn {
+
+// Run-time error numbers the library raises.
+namespace run_error {
+constexpr int32_t kDivisionByZero = 200;
+constexpr int32_t kArrayBounds = 201;
+constexpr int32_t kStackOverflow = 202;
+constexpr int32_t kHeapOverflow = 203;
+constexpr int32_t kFloatOverflow = 205;
+constexpr int32_t kFloatUnderflow = 206;
+constexpr int32_t kFloatInvalid = 207;
+constexpr int32_t kIntegerOverflow = 215;
+constexpr int32_t kAccessViolation = 216;
+constexpr int32_t kBreakpoint = 305;  // also: a write that transferred fewer bytes than asked
+constexpr int32_t kShortWrite = 305;
+constexpr int32_t kCtrlC = 306;
+constexpr int32_t kCtrlBreak = 307;
+constexpr int32_t kEndOfProcess = 308;
+}  // namespace run_error
+
+// The number and code address (relative to the executable's load address) of the run-time
+// error being reported; 0 while none arose.
+extern int32_t ErrorNumber;
+extern uint32_t ErrorAddress;
+
+// Raises run-time error `number` at the calling code address.
+[[noreturn]] void RunError(int32_t number);
+
+// Raises run-time error `number` at an absolute code address (a faulting instruction).
+[[noreturn]] void RunErrorAt(int32_t number, uintptr_t codeAddress);
+
+// The executable's load address, subtracted from code addresses so that
+// `addr2line -e PROGRAM 0xXXXXXXXX` names the source line.
+uintptr_t ExecutableLoadAddress();
+
+// "RunError #" n " at " 8 upper-case hex digits, CR LF.
+void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]);
+
+}  // namespace karn

@@ -1,0 +1,12 @@
+#pragma once
+// Text input from the standard input channel.
+
+#include <string>
+
+namespace karn {
+
+// Reads one line through the channel's read callback, without its CR LF (or LF). Answers
+// false at the end of input with nothing read. The I/O check follows.
+bool ReadLine(std::string& line);
+
+}  // namespace karn

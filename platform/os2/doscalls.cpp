@@ -1,0 +1,77 @@
+#include "platform/os2/doscalls.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "device/clock/clock.h"
+#include "device/process/process.h"
+
+namespace os2 {
+namespace {
+
+APIRET FromErrno(int error, APIRET fallback) {
+  switch (error) {
+    case EBADF:
+      return ERROR_INVALID_HANDLE;
+    case EPIPE:
+      return ERROR_BROKEN_PIPE;
+    default:
+      return fallback;
+  }
+}
+
+}  // namespace
+
+APIRET DosWrite(HFILE file, const void* buffer, ULONG length, ULONG* actual) {
+  *actual = 0;
+  if (file == 2) {
+    std::ptrdiff_t n = device::WriteToHostErrorStream(buffer, length);
+    if (n < 0) return FromErrno(errno, ERROR_WRITE_FAULT);
+    *actual = static_cast<ULONG>(n);
+    return NO_ERROR;
+  }
+  const char* bytes = static_cast<const char*>(buffer);
+  while (*actual < length) {
+    ssize_t n = ::write(static_cast<int>(file), bytes + *actual, length - *actual);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno, ERROR_WRITE_FAULT);
+    }
+    if (n == 0) break;
+    *actual += static_cast<ULONG>(n);
+  }
+  return NO_ERROR;
+}
+
+APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual) {
+  *actual = 0;
+  for (;;) {
+    ssize_t n = ::read(static_cast<int>(file), buffer, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno, ERROR_READ_FAULT);
+    }
+    *actual = static_cast<ULONG>(n);
+    return NO_ERROR;
+  }
+}
+
+void DosExit(ULONG /*action*/, ULONG result) { device::EndHostProcess(result); }
+
+APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG length) {
+  if (first != QSV_MS_COUNT || last != QSV_MS_COUNT || length < sizeof(ULONG)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  ULONG ms = static_cast<ULONG>(device::CurrentClock().MonotonicNanoseconds() / 1'000'000u);
+  std::memcpy(buffer, &ms, sizeof ms);
+  return NO_ERROR;
+}
+
+APIRET DosSleep(ULONG milliseconds) {
+  device::CurrentClock().SleepMilliseconds(milliseconds);
+  return NO_ERROR;
+}
+
+}  // namespace os2

@@ -1,0 +1,49 @@
+#pragma once
+// Win32 base types and constants, as the library uses them.
+
+#include <cstdint>
+
+namespace win32 {
+
+using BOOL = int32_t;
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using LONG = int32_t;
+using UINT = uint32_t;
+using SIZE_T = uintptr_t;
+using LPCSTR = const char*;
+using LPSTR = char*;
+
+// A kernel object (file, thread, semaphore, console input); see handles.h.
+struct KernelObject;
+using HANDLE = KernelObject*;
+using HMODULE = void*;
+using HWND = void*;
+using HGLOBAL = void*;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~uintptr_t{0});
+
+constexpr DWORD STD_INPUT_HANDLE = static_cast<DWORD>(-10);
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_WRITE_FAULT = 29;
+constexpr DWORD ERROR_READ_FAULT = 30;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_BROKEN_PIPE = 109;
+
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+
+constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_ICONHAND = 0x0010;
+constexpr UINT MB_TASKMODAL = 0x2000;
+constexpr int IDOK = 1;
+
+}  // namespace win32
