@@ -1,0 +1,90 @@
+#pragma once
+// The host terminal: a Terminal on a pair of descriptors (standard input and output in a
+// program, a pseudo-terminal or a pipe in a test).
+//
+// When the input is a terminal it is put in raw mode with TCSANOW (keys typed before the
+// program started are kept), with ISIG left on so that Ctrl+C and Ctrl+\ still raise their
+// signals, and without O_NONBLOCK: the descriptor is shared with the shell, so reads wait in
+// poll. When the input is not a terminal its bytes are decoded as keys all the same; at its
+// end, a wait for input waits without end (or until cancelled or timed out).
+//
+// When the output is a terminal, frames go out as they are presented; no alternate screen is
+// used, so the final picture stays. When it is not, nothing is sent while the program runs
+// and Restore writes the final screen as plain text lines.
+
+#include <termios.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "device/terminal/key_decoder.h"
+#include "device/terminal/presenter.h"
+#include "device/terminal/terminal.h"
+
+namespace device {
+
+class HostTerminal final : public Terminal {
+ public:
+  // Shortest time between two frames of Refresh (about 60 frames a second).
+  static constexpr uint64_t kFrameIntervalNs = 16'666'667;
+
+  // Reads the size from the output (80 x 25 when it has none), enters raw mode on the input
+  // when it is a terminal.
+  HostTerminal(int input_fd, int output_fd);
+  ~HostTerminal() override;
+
+  CellScreen& Screen() override { return screen_; }
+  void Refresh() override;
+  void Flush() override;
+  void Bell() override;
+
+  bool PeekEvent(InputEvent& event) override;
+  bool ReadEvent(InputEvent& event, int32_t timeout_ms) override;
+  bool WaitInput(int32_t timeout_ms) override;
+  void CancelWait() override;
+  void SetMouseReporting(bool on) override;
+
+  void Restore() override;
+
+  bool InputIsTerminal() const { return input_is_tty_; }
+  bool OutputIsTerminal() const { return output_is_tty_; }
+  // Bytes written to the output so far.
+  uint64_t BytesWritten() const { return bytes_written_.load(); }
+  uint64_t FramesWritten() const { return presenter_.FrameCount(); }
+
+ private:
+  void PresentLocked(bool ring);
+  void WriteAll(const std::string& bytes);
+  // Reads what the input has (waiting up to timeout_ms) into the decoder; false when the
+  // wait was cancelled.
+  bool FillDecoder(int32_t timeout_ms);
+  bool WaitForEvent(int32_t timeout_ms);
+
+  int input_fd_;
+  int output_fd_;
+  bool input_is_tty_ = false;
+  bool output_is_tty_ = false;
+  termios saved_termios_{};
+  bool raw_mode_ = false;
+  int wake_pipe_[2] = {-1, -1};
+  bool input_ended_ = false;
+
+  CellScreen screen_;
+  Presenter presenter_;
+  std::string frame_;
+  uint64_t presented_version_ = 0;
+  uint64_t last_frame_ns_ = 0;
+  bool set_up_ = false;
+  bool mouse_reporting_ = false;
+  std::atomic<bool> writing_{false};
+  std::atomic<bool> restored_{false};
+  std::atomic<uint64_t> bytes_written_{0};
+  std::mutex screen_mutex_;
+
+  KeyDecoder decoder_;
+  std::mutex input_mutex_;
+};
+
+}  // namespace device

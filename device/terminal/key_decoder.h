@@ -1,0 +1,68 @@
+#pragma once
+// The key decoder: bytes that a terminal sends (UTF-8 text, control codes, CSI and SS3
+// sequences, xterm mouse reports) turned into PC key events and console mouse events.
+//
+// It accepts the union of what xterm, VTE, tmux and the Linux console send: CSI and SS3
+// arrows, Home and End in all their forms, Ins/Del/PgUp/PgDn, F1-F12 (the Linux console's
+// CSI [A .. CSI [E included), xterm modifier parameters (CSI 1;5D, CSI 15;2~), CSI u keys,
+// Alt as an ESC prefix, 0x7F and 0x08 as Backspace, SGR (CSI < b;x;y M/m), X10 (CSI M b x y)
+// and urxvt (CSI b;x;y M) mouse reports. Every complete CSI or SS3 sequence is consumed
+// whole, known or not; a broken one is dropped up to the byte that broke it; none of it
+// leaks in as characters.
+//
+// An ESC, or a prefix that could still become a sequence, waits: once kEscapeTimeoutMs pass
+// with nothing after it, a lone ESC is the Esc key, ESC [ and ESC O are Alt+[ and Alt+O, and
+// a longer unfinished sequence is dropped.
+//
+// The decoder owns no time source and no descriptor: callers pass the time in milliseconds
+// and the bytes they read.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "device/terminal/key_event.h"
+
+namespace device {
+
+class KeyDecoder {
+ public:
+  static constexpr uint32_t kEscapeTimeoutMs = 50;
+  // A sequence longer than this is not kept; its remaining bytes are skipped up to its final
+  // byte.
+  static constexpr size_t kMaxSequenceBytes = 64;
+
+  // Adds bytes that arrived at `now_ms` and decodes what they complete.
+  void Feed(const uint8_t* bytes, size_t count, uint64_t now_ms);
+
+  // Takes the next decoded event. A waiting prefix is resolved first when its time is up.
+  bool Next(InputEvent& event, uint64_t now_ms);
+
+  // Looks at the next decoded event without taking it (resolving a waiting prefix whose time
+  // is up, like Next).
+  bool Peek(InputEvent& event, uint64_t now_ms);
+
+  // No more bytes will come: whatever waits is resolved now, as if its time were up.
+  void EndOfInput();
+
+  // Milliseconds until a waiting prefix is resolved; -1 when nothing waits.
+  int32_t MillisecondsUntilTimeout(uint64_t now_ms) const;
+
+  // Decoded events not yet taken.
+  size_t EventCount() const { return events_.size(); }
+  // Bytes held back as a possible sequence prefix.
+  size_t PendingByteCount() const { return pending_count_; }
+
+ private:
+  void Decode(bool timeUp);
+  void ResolveTimeout(uint64_t now_ms);
+
+  uint8_t pending_[kMaxSequenceBytes] = {};
+  size_t pending_count_ = 0;
+  bool skipping_sequence_ = false;  // dropping the tail of an overlong sequence
+  uint64_t last_byte_ms_ = 0;
+  uint8_t mouse_buttons_ = 0;  // buttons held according to the mouse reports so far
+  std::deque<InputEvent> events_;
+};
+
+}  // namespace device
