@@ -74,6 +74,8 @@ class HostTerminal final : public Terminal {
   CellScreen screen_;
   Presenter presenter_;
   std::string frame_;
+  std::string restore_;
+  uint64_t initial_version_ = 0;
   uint64_t presented_version_ = 0;
   uint64_t last_frame_ns_ = 0;
   bool set_up_ = false;

@@ -1,0 +1,259 @@
+#include "device/terminal/host_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "device/process/process.h"
+
+namespace device {
+namespace {
+
+uint64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t NowMs() { return NowNs() / 1'000'000u; }
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+}  // namespace
+
+HostTerminal::HostTerminal(int input_fd, int output_fd)
+    : input_fd_(input_fd), output_fd_(output_fd) {
+  input_is_tty_ = isatty(input_fd) == 1;
+  output_is_tty_ = isatty(output_fd) == 1;
+
+  winsize size{};
+  int columns = 80;
+  int rows = 25;
+  if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  screen_.Resize(columns, rows);
+  initial_version_ = screen_.Version();
+  presented_version_ = initial_version_;
+  // Room for a full repaint, so that presenting at exit (perhaps from a signal handler)
+  // does not allocate.
+  frame_.reserve(static_cast<size_t>(screen_.Columns()) * static_cast<size_t>(screen_.Rows()) *
+                     24 + 256);
+  restore_.reserve(frame_.capacity());
+
+  if (input_is_tty_ && tcgetattr(input_fd, &saved_termios_) == 0) {
+    termios raw = saved_termios_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+\ stay signals
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z is a key (26), not a stop
+    // TCSANOW: TCSAFLUSH would drop keys typed before the program got here.
+    if (tcsetattr(input_fd, TCSANOW, &raw) == 0) raw_mode_ = true;
+  }
+  if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wake_pipe_[0] = wake_pipe_[1] = -1;
+  }
+}
+
+HostTerminal::~HostTerminal() {
+  Restore();
+  for (int fd : wake_pipe_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void HostTerminal::WriteAll(const std::string& bytes) {
+  writing_.store(true);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(output_fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      bytes_written_.fetch_add(static_cast<uint64_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // someone else made the descriptor non-blocking
+      pollfd out{output_fd_, POLLOUT, 0};
+      poll(&out, 1, 100);
+      continue;
+    }
+    break;  // the terminal is gone; nothing more can be shown
+  }
+  writing_.store(false);
+}
+
+void HostTerminal::PresentLocked(bool ring) {
+  frame_.clear();
+  if (!set_up_) {
+    Presenter::AppendSetup(frame_);
+    set_up_ = true;
+  }
+  if (screen_.Version() != presented_version_) {
+    presenter_.AppendFrame(screen_, frame_);
+    presented_version_ = screen_.Version();
+  }
+  if (ring) frame_ += '\a';
+  last_frame_ns_ = NowNs();
+  if (!frame_.empty()) WriteAll(frame_);
+}
+
+void HostTerminal::Refresh() {
+  if (!output_is_tty_ || restored_.load()) return;
+  std::lock_guard<std::mutex> lock(screen_mutex_);
+  if (screen_.Version() == presented_version_) return;
+  if (set_up_ && NowNs() - last_frame_ns_ < kFrameIntervalNs) return;
+  PresentLocked(false);
+}
+
+void HostTerminal::Flush() {
+  if (!output_is_tty_ || restored_.load()) return;
+  std::lock_guard<std::mutex> lock(screen_mutex_);
+  if (screen_.Version() == presented_version_) return;
+  PresentLocked(false);
+}
+
+void HostTerminal::Bell() {
+  if (!output_is_tty_ || restored_.load()) return;
+  std::lock_guard<std::mutex> lock(screen_mutex_);
+  PresentLocked(true);
+}
+
+void HostTerminal::SetMouseReporting(bool on) {
+  std::lock_guard<std::mutex> lock(screen_mutex_);
+  if (on == mouse_reporting_ || restored_.load()) return;
+  mouse_reporting_ = on;
+  if (output_is_tty_) WriteAll(on ? kMouseOn : kMouseOff);
+}
+
+void HostTerminal::Restore() {
+  if (restored_.exchange(true)) return;
+  // From a signal handler the interrupted thread may hold the lock; the restore goes on
+  // without it then, on a buffer of its own.
+  bool locked = screen_mutex_.try_lock();
+  restore_.clear();
+  bool drawn = set_up_ || screen_.Version() != initial_version_;
+  if (output_is_tty_) {
+    if (drawn) {
+      if (writing_.load()) presenter_.Invalidate();  // a frame was cut off half-way
+      if (!set_up_) Presenter::AppendSetup(restore_);
+      presenter_.AppendFrame(screen_, restore_);
+    }
+    if (mouse_reporting_) restore_ += kMouseOff;
+    if (drawn) Presenter::AppendRestore(screen_, restore_);
+    if (!restore_.empty()) WriteAll(restore_);
+  } else if (screen_.Version() != initial_version_) {
+    WriteAll(ScreenAsPlainText(screen_));
+  }
+  if (raw_mode_) tcsetattr(input_fd_, TCSANOW, &saved_termios_);
+  if (locked) screen_mutex_.unlock();
+}
+
+bool HostTerminal::FillDecoder(int32_t timeout_ms) {
+  pollfd fds[2] = {{input_ended_ ? -1 : input_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+  int ready = poll(fds, 2, timeout_ms);
+  if (ready <= 0) return true;  // time-out or a signal: the caller looks again
+  if (fds[1].revents & POLLIN) {
+    char drain[64];
+    while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
+    }
+    return false;
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    uint8_t bytes[4096];
+    ssize_t n = read(input_fd_, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.Feed(bytes, static_cast<size_t>(n), NowMs());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      input_ended_ = true;
+      decoder_.EndOfInput();
+    }
+  }
+  return true;
+}
+
+bool HostTerminal::WaitForEvent(int32_t timeout_ms) {
+  uint64_t start = NowMs();
+  bool looked = false;
+  for (;;) {
+    uint64_t now = NowMs();
+    InputEvent event;
+    if (decoder_.Peek(event, now)) return true;
+    int32_t wait = -1;
+    if (timeout_ms >= 0) {
+      uint64_t elapsed = now - start;
+      if (looked && elapsed >= static_cast<uint64_t>(timeout_ms)) return false;
+      wait = elapsed >= static_cast<uint64_t>(timeout_ms)
+                 ? 0
+                 : static_cast<int32_t>(static_cast<uint64_t>(timeout_ms) - elapsed);
+    }
+    int32_t escape = decoder_.MillisecondsUntilTimeout(now);
+    if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
+    if (!FillDecoder(wait)) return false;
+    looked = true;
+  }
+}
+
+bool HostTerminal::PeekEvent(InputEvent& event) {
+  std::lock_guard<std::mutex> lock(input_mutex_);
+  return WaitForEvent(0) && decoder_.Peek(event, NowMs());
+}
+
+bool HostTerminal::ReadEvent(InputEvent& event, int32_t timeout_ms) {
+  if (timeout_ms != 0) Flush();
+  std::lock_guard<std::mutex> lock(input_mutex_);
+  return WaitForEvent(timeout_ms) && decoder_.Next(event, NowMs());
+}
+
+bool HostTerminal::WaitInput(int32_t timeout_ms) {
+  std::lock_guard<std::mutex> lock(input_mutex_);
+  return WaitForEvent(timeout_ms);
+}
+
+void HostTerminal::CancelWait() {
+  if (wake_pipe_[1] >= 0) {
+    ssize_t ignored = write(wake_pipe_[1], "x", 1);
+    (void)ignored;
+  }
+}
+
+// --- The current terminal ---
+
+namespace {
+
+Terminal* installedTerminal = nullptr;
+HostTerminal* hostTerminal = nullptr;
+std::once_flag hostOnce;
+
+}  // namespace
+
+Terminal& CurrentTerminal() {
+  if (installedTerminal != nullptr) return *installedTerminal;
+  std::call_once(hostOnce, [] {
+    // Never destroyed: it must outlive every way out of the process.
+    hostTerminal = new HostTerminal(STDIN_FILENO, STDOUT_FILENO);
+    AddShutdownHook(RestoreHostTerminal);
+    std::atexit(RestoreHostTerminal);
+  });
+  return *hostTerminal;
+}
+
+void InstallTerminal(Terminal* terminal) { installedTerminal = terminal; }
+
+void RestoreHostTerminal() {
+  if (hostTerminal != nullptr) hostTerminal->Restore();
+}
+
+}  // namespace device

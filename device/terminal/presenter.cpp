@@ -1,0 +1,163 @@
+#include "device/terminal/presenter.h"
+
+#include "device/terminal/cp437.h"
+
+namespace device {
+namespace {
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (n > 0) out += digits[--n];
+}
+
+// Unchanged cells between two changed ones on a row are rewritten rather than jumped over
+// when there are at most this many: a jump costs a cursor-position sequence.
+constexpr int kLongestBridge = 4;
+
+}  // namespace
+
+void AppendAttributeSgr(std::string& out, uint8_t attribute) {
+  int foreground = attribute & 0x0F;
+  int background = (attribute >> 4) & 0x0F;
+  out += "\x1b[";
+  AppendNumber(out, (foreground & 8 ? 90 : 30) + kPcToAnsiColour[foreground & 7]);
+  out += ';';
+  AppendNumber(out, (background & 8 ? 100 : 40) + kPcToAnsiColour[background & 7]);
+  out += 'm';
+}
+
+void AppendCursorPosition(std::string& out, int column, int row) {
+  out += "\x1b[";
+  AppendNumber(out, row + 1);
+  out += ';';
+  AppendNumber(out, column + 1);
+  out += 'H';
+}
+
+void Presenter::Invalidate() {
+  known_ = false;
+  attribute_ = -1;
+  cursor_column_ = -1;
+  cursor_row_ = -1;
+  cursor_visible_ = -1;
+}
+
+void Presenter::AppendSetup(std::string& out) { out += "\x1b[?7l"; }
+
+void Presenter::AppendCell(const CellScreen& screen, int column, int row, std::string& out) {
+  Cell cell = screen.At(column, row);
+  if (cursor_row_ != row || cursor_column_ != column) {
+    AppendCursorPosition(out, column, row);
+    cursor_column_ = column;
+    cursor_row_ = row;
+  }
+  if (attribute_ != cell.attribute) {
+    AppendAttributeSgr(out, cell.attribute);
+    attribute_ = cell.attribute;
+  }
+  AppendCp437AsUtf8(out, cell.character);
+  shown_[static_cast<size_t>(row) * static_cast<size_t>(shown_columns_) +
+         static_cast<size_t>(column)] = cell;
+  // With autowrap off the cursor stays on the last column; terminals differ in how they
+  // remember that, so the position is taken as unknown there.
+  cursor_column_ = column + 1 < screen.Columns() ? column + 1 : -1;
+}
+
+void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
+  int visible = screen.CursorVisible() ? 1 : 0;
+  if (!visible && cursor_visible_ != 0) {  // hidden before drawing, so it does not flicker
+    out += "\x1b[?25l";
+    cursor_visible_ = 0;
+  }
+  if (!known_ || shown_columns_ != screen.Columns() || shown_rows_ != screen.Rows()) {
+    shown_columns_ = screen.Columns();
+    shown_rows_ = screen.Rows();
+    shown_.assign(static_cast<size_t>(shown_columns_) * static_cast<size_t>(shown_rows_), Cell{});
+    // Every cell goes out: what the terminal showed before is unknown.
+    for (int row = 0; row < shown_rows_; ++row) {
+      for (int column = 0; column < shown_columns_; ++column) {
+        AppendCell(screen, column, row, out);
+      }
+    }
+    known_ = true;
+  } else {
+    const std::vector<Cell>& cells = screen.Cells();
+    for (int row = 0; row < shown_rows_; ++row) {
+      size_t base = static_cast<size_t>(row) * static_cast<size_t>(shown_columns_);
+      int column = 0;
+      while (column < shown_columns_) {
+        if (cells[base + static_cast<size_t>(column)] == shown_[base + static_cast<size_t>(column)]) {
+          ++column;
+          continue;
+        }
+        AppendCell(screen, column, row, out);
+        ++column;
+        // Carry on through short unchanged stretches in the current colours.
+        int next = column;
+        while (next < shown_columns_ &&
+               cells[base + static_cast<size_t>(next)] == shown_[base + static_cast<size_t>(next)] &&
+               next - column < kLongestBridge) {
+          ++next;
+        }
+        if (next < shown_columns_ && next > column &&
+            cells[base + static_cast<size_t>(next)] != shown_[base + static_cast<size_t>(next)]) {
+          bool sameColours = true;
+          for (int k = column; k < next; ++k) {
+            if (cells[base + static_cast<size_t>(k)].attribute != attribute_) sameColours = false;
+          }
+          if (sameColours) {
+            for (int k = column; k < next; ++k) AppendCell(screen, k, row, out);
+            column = next;
+          }
+        }
+      }
+    }
+  }
+  if (visible) {
+    if (cursor_column_ != screen.CursorColumn() || cursor_row_ != screen.CursorRow()) {
+      AppendCursorPosition(out, screen.CursorColumn(), screen.CursorRow());
+      cursor_column_ = screen.CursorColumn();
+      cursor_row_ = screen.CursorRow();
+    }
+  }
+  if (visible && cursor_visible_ != 1) {
+    out += "\x1b[?25h";
+    cursor_visible_ = 1;
+  }
+  ++frames_;
+}
+
+void Presenter::AppendRestore(const CellScreen& screen, std::string& out) {
+  out += "\x1b[0m\x1b[?7h\x1b[?25h";
+  AppendCursorPosition(out, screen.CursorColumn(), screen.CursorRow());
+}
+
+std::string ScreenAsPlainText(const CellScreen& screen) {
+  std::vector<std::string> lines;
+  size_t lastNonEmpty = 0;
+  for (int row = 0; row < screen.Rows(); ++row) {
+    std::string line;
+    size_t trimmed = 0;
+    for (int column = 0; column < screen.Columns(); ++column) {
+      uint8_t c = screen.At(column, row).character;
+      AppendCp437AsUtf8(line, c);
+      if (c != ' ' && c != 0 && c != 0xFF) trimmed = line.size();
+    }
+    line.resize(trimmed);
+    if (!line.empty()) lastNonEmpty = lines.size() + 1;
+    lines.push_back(std::move(line));
+  }
+  std::string text;
+  for (size_t k = 0; k < lastNonEmpty; ++k) {
+    text += lines[k];
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace device

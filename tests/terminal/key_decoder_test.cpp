@@ -1,0 +1,219 @@
+#include "device/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/terminal/event_printing.h"
+
+namespace device {
+namespace {
+
+InputEvent Key(uint8_t character, uint8_t scanCode, uint8_t virtualKey, uint8_t modifiers = 0,
+               char32_t unicode = 0) {
+  InputEvent e;
+  e.key.character = character;
+  e.key.scanCode = scanCode;
+  e.key.virtualKey = virtualKey;
+  e.key.modifiers = modifiers;
+  e.key.unicode = unicode != 0 ? unicode : character;
+  return e;
+}
+
+InputEvent Grey(uint8_t scanCode, uint8_t virtualKey, uint8_t modifiers = 0) {
+  InputEvent e;
+  e.key.scanCode = scanCode;
+  e.key.virtualKey = virtualKey;
+  e.key.modifiers = modifiers;
+  e.key.grey = true;
+  return e;
+}
+
+InputEvent FKey(int n, uint8_t modifiers = 0) {
+  InputEvent e;
+  e.key.scanCode = static_cast<uint8_t>(n <= 10 ? 58 + n : 76 + n);
+  e.key.virtualKey = static_cast<uint8_t>(vk::kF1 + n - 1);
+  e.key.modifiers = modifiers;
+  return e;
+}
+
+InputEvent Mouse(uint16_t column, uint16_t row, uint8_t buttons, MouseAction action,
+                 uint8_t modifiers = 0) {
+  InputEvent e;
+  e.kind = InputKind::Mouse;
+  e.mouse = {column, row, buttons, modifiers, action};
+  return e;
+}
+
+const InputEvent kUp = Grey(scan::kUp, vk::kUp);
+const InputEvent kDown = Grey(scan::kDown, vk::kDown);
+const InputEvent kHome = Grey(scan::kHome, vk::kHome);
+const InputEvent kEnd = Grey(scan::kEnd, vk::kEnd);
+const InputEvent kEsc = Key(27, scan::kEscape, vk::kEscape);
+
+std::vector<InputEvent> DecodeAll(KeyDecoder& decoder) {
+  std::vector<InputEvent> events;
+  InputEvent e;
+  while (decoder.Next(e, 0)) events.push_back(e);
+  return events;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<InputEvent> expected;
+};
+
+TEST(KeyDecoder, TurnsTerminalBytesIntoKeyAndMouseEvents) {
+  using S = std::string;
+  const Case cases[] = {
+      {"letter", "a", {Key('a', 30, 'A')}},
+      {"capital carries Shift", "N", {Key('N', 49, 'N', kModShift)}},
+      {"digit and shifted digit", "1!", {Key('1', 2, '1'), Key('!', 2, '1', kModShift)}},
+      {"space", " ", {Key(' ', 57, 0x20)}},
+      {"DEL is Backspace", "\x7f", {Key(8, 14, vk::kBack)}},
+      {"BS is Backspace", "\x08", {Key(8, 14, vk::kBack)}},
+      {"Enter", "\r", {Key(13, 28, vk::kReturn)}},
+      {"LF is Ctrl+Enter", "\n", {Key(10, 28, vk::kReturn, kModCtrl)}},
+      {"Tab", "\t", {Key(9, 15, vk::kTab)}},
+      {"Ctrl+C", "\x03", {Key(3, 46, 'C', kModCtrl)}},
+      {"Ctrl+Z", "\x1a", {Key(26, 44, 'Z', kModCtrl)}},
+      {"NUL is Ctrl+2", S(1, '\0'), {Key(0, 3, '2', kModCtrl)}},
+      {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {kUp, kDown, Grey(scan::kRight, vk::kRight), Grey(scan::kLeft, vk::kLeft)}},
+      {"SS3 arrows", "\x1bOA\x1bOB", {kUp, kDown}},
+      {"Home in all forms", "\x1b[H\x1bOH\x1b[1~\x1b[7~", {kHome, kHome, kHome, kHome}},
+      {"End in all forms", "\x1b[F\x1bOF\x1b[4~\x1b[8~", {kEnd, kEnd, kEnd, kEnd}},
+      {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {Grey(scan::kInsert, vk::kInsert), Grey(scan::kDelete, vk::kDelete),
+        Grey(scan::kPageUp, vk::kPrior), Grey(scan::kPageDown, vk::kNext)}},
+      {"F1-F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {FKey(1), FKey(2), FKey(3), FKey(4)}},
+      {"F1-F5 of the Linux console", "\x1b[[A\x1b[[B\x1b[[E", {FKey(1), FKey(2), FKey(5)}},
+      {"F1-F12 as CSI ~", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+       {FKey(1), FKey(5), FKey(6), FKey(10), FKey(11), FKey(12)}},
+      {"modifier parameters", "\x1b[1;5D\x1b[15;2~\x1b[1;3A\x1b[1;2P\x1b[3;8~",
+       {Grey(scan::kLeft, vk::kLeft, kModCtrl), FKey(5, kModShift),
+        Grey(scan::kUp, vk::kUp, kModAlt), FKey(1, kModShift),
+        Grey(scan::kDelete, vk::kDelete, kModShift | kModAlt | kModCtrl)}},
+      {"Shift+Tab", "\x1b[Z", {Key(9, 15, vk::kTab, kModShift)}},
+      {"keypad 5", "\x1b[E", {Key(0, scan::kKeypad5, vk::kClear)}},
+      {"Alt as ESC prefix", "\x1bn\x1bM\x1b]",
+       {Key('n', 49, 'N', kModAlt), Key('M', 50, 'M', kModAlt | kModShift),
+        Key(']', 27, 0xDD, kModAlt)}},
+      {"Alt+Backspace", "\x1b\x7f", {Key(8, 14, vk::kBack, kModAlt)}},
+      {"ESC before a sequence is Alt", "\x1b\x1b[A", {Grey(scan::kUp, vk::kUp, kModAlt)}},
+      {"CSI u keys", "\x1b[97;5u\x1b[13;2u\x1b[57399u",
+       {Key(1, 30, 'A', kModCtrl), Key(13, 28, vk::kReturn, kModShift)}},
+      {"paste markers vanish", "\x1b[200~hi\x1b[201~", {Key('h', 35, 'H'), Key('i', 23, 'I')}},
+      {"focus reports vanish", "\x1b[I\x1b[Ox", {Key('x', 45, 'X')}},
+      {"unknown CSI and SS3 vanish whole", "\x1b[?1;2c\x1b[>0;95;0c\x1b[1$x\x1bOz\x1b[99~q",
+       {Key('q', 16, 'Q')}},
+      {"broken CSI is dropped up to the breaking byte", "\x1b[12\x1b[B", {kDown}},
+      {"control byte breaks a CSI and counts", "\x1b[1;\x03", {Key(3, 46, 'C', kModCtrl)}},
+      {"UTF-8 in CP437", "\xc3\xa9\xe2\x96\x91",
+       {Key(0x82, 0, 0, 0, 0xE9), Key(0xB0, 0, 0, 0, 0x2591)}},
+      {"UTF-8 outside CP437", "\xe2\x82\xac", {Key('?', 0, 0, 0, 0x20AC)}},
+      {"invalid UTF-8 is dropped", "\xff\x80\xc3(\xed\xa0\x80z",
+       {Key('(', 10, '9', kModShift), Key('z', 44, 'Z')}},
+      {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m",
+       {Mouse(9, 4, kMouseLeft, MouseAction::Press),
+        Mouse(10, 4, kMouseLeft, MouseAction::Move),
+        Mouse(10, 4, 0, MouseAction::Release)}},
+      {"SGR mouse right and middle with Ctrl", "\x1b[<2;1;1M\x1b[<17;2;1M",
+       {Mouse(0, 0, kMouseRight, MouseAction::Press),
+        Mouse(1, 0, kMouseRight | kMouseMiddle, MouseAction::Press, kModCtrl)}},
+      {"SGR wheel", "\x1b[<64;3;4M\x1b[<65;3;4M",
+       {Mouse(2, 3, 0, MouseAction::WheelUp), Mouse(2, 3, 0, MouseAction::WheelDown)}},
+      {"X10 mouse press and release", "\x1b[M !!\x1b[M#\x2a\x35",
+       {Mouse(0, 0, kMouseLeft, MouseAction::Press),
+        Mouse(9, 20, 0, MouseAction::Release)}},
+      {"urxvt mouse", "\x1b[34;5;6M", {Mouse(4, 5, kMouseRight, MouseAction::Press)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder whole;
+    whole.Feed(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), 0);
+    whole.EndOfInput();
+    EXPECT_EQ(DecodeAll(whole), c.expected) << c.name;
+
+    // Byte by byte, all at once in time: the same events.
+    KeyDecoder single;
+    for (char b : c.bytes) single.Feed(reinterpret_cast<const uint8_t*>(&b), 1, 0);
+    single.EndOfInput();
+    EXPECT_EQ(DecodeAll(single), c.expected) << c.name << " (byte by byte)";
+  }
+}
+
+void FeedAt(KeyDecoder& decoder, const std::string& bytes, uint64_t ms) {
+  decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ms);
+}
+
+TEST(KeyDecoder, LoneEscIsTheEscKeyOnceFiftyMillisecondsPass) {
+  KeyDecoder decoder;
+  FeedAt(decoder, "\x1b", 1000);
+  InputEvent e;
+  EXPECT_EQ(decoder.MillisecondsUntilTimeout(1010), 40);
+  EXPECT_FALSE(decoder.Peek(e, 1010));
+  EXPECT_FALSE(decoder.Next(e, 1049));
+  ASSERT_TRUE(decoder.Next(e, 1050));
+  EXPECT_EQ(e, kEsc);
+  EXPECT_EQ(decoder.MillisecondsUntilTimeout(1050), -1);
+}
+
+TEST(KeyDecoder, SequenceArrivingInPiecesWithinTheTimeoutIsOneKey) {
+  KeyDecoder decoder;
+  InputEvent e;
+  FeedAt(decoder, "\x1b", 0);
+  EXPECT_FALSE(decoder.Next(e, 30));
+  FeedAt(decoder, "[1;", 30);
+  EXPECT_FALSE(decoder.Next(e, 70));  // 40 ms after the last byte
+  FeedAt(decoder, "5D", 70);
+  ASSERT_TRUE(decoder.Next(e, 70));
+  EXPECT_EQ(e, Grey(scan::kLeft, vk::kLeft, kModCtrl));
+}
+
+TEST(KeyDecoder, PrefixesLeftHangingResolveAtTheTimeout) {
+  struct Hanging {
+    std::string bytes;
+    std::vector<InputEvent> expected;
+  };
+  const Hanging cases[] = {
+      {"\x1b[", {Key('[', 26, 0xDB, kModAlt)}},
+      {"\x1bO", {Key('O', 24, 'O', kModAlt | kModShift)}},
+      {"\x1b\x1b", {kEsc, kEsc}},
+      {"\x1b[1;5", {}},    // an unfinished sequence is dropped whole
+      {"\x1b[M!", {}},     // so is an unfinished X10 report
+      {"\xe2\x96", {}},    // and an unfinished character
+      {"x\x1b", {Key('x', 45, 'X'), kEsc}},
+  };
+  for (const Hanging& c : cases) {
+    KeyDecoder decoder;
+    FeedAt(decoder, c.bytes, 0);
+    std::vector<InputEvent> events;
+    InputEvent e;
+    while (decoder.Next(e, 49)) events.push_back(e);
+    while (decoder.Next(e, 50)) events.push_back(e);
+    EXPECT_EQ(events, c.expected) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decoder.PendingByteCount(), 0u);
+    // Nothing of it comes back later.
+    FeedAt(decoder, "z", 100);
+    ASSERT_TRUE(decoder.Next(e, 100));
+    EXPECT_EQ(e, Key('z', 44, 'Z'));
+  }
+}
+
+TEST(KeyDecoder, OverlongSequenceIsSkippedToItsFinalByte) {
+  KeyDecoder decoder;
+  std::string bytes = "\x1b[" + std::string(500, '1') + "~x";
+  FeedAt(decoder, bytes, 0);
+  EXPECT_LE(decoder.PendingByteCount(), KeyDecoder::kMaxSequenceBytes);
+  EXPECT_EQ(DecodeAll(decoder), std::vector<InputEvent>{Key('x', 45, 'X')});
+
+  // A control byte ends the skipping and counts.
+  KeyDecoder broken;
+  FeedAt(broken, "\x1b[" + std::string(200, ';') + "\r", 0);
+  EXPECT_EQ(DecodeAll(broken), std::vector<InputEvent>{Key(13, 28, vk::kReturn)});
+}
+
+}  // namespace
+}  // namespace device
