@@ -1,0 +1,132 @@
+#include "apps/vecbench/vecbench.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "device/clock/clock.h"
+#include "lib/runtime/text_channel.h"
+#include "lib/timing/cpu_speed.h"
+#include "platform/x86/fake_processor.h"
+
+namespace karn {
+extern const bool IsConsoleProgram = true;
+
+namespace {
+
+constexpr uint32_t kMmxFeature = 1u << 23;
+constexpr uint32_t kTscFeature = 1u << 4;
+constexpr const char* kResults = "1353400\r\n1353400\r\n1353400\r\n";
+
+std::string captured;
+
+uint32_t CaptureWrite(TextChannel&, const char* source, uint32_t count, uint32_t& written) {
+  captured.append(source, count);
+  written = count;
+  return 0;
+}
+
+// Copies what is written to the host's error stream, where a death test can see it.
+uint32_t WriteToErrorStream(TextChannel&, const char* source, uint32_t count,
+                            uint32_t& written) {
+  written = static_cast<uint32_t>(::write(STDERR_FILENO, source, count));
+  return 0;
+}
+
+class VecbenchBody : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cpu.SetVendor("GenuineIntel", 1);
+    cpu.SetSignature(5, 4, kTscFeature | kMmxFeature);
+    x86::InstallProcessor(&cpu);
+    device::InstallClock(&clock);
+    StandardOutput = TextChannel{};
+    StandardOutput.mode = ChannelMode::Output;
+    StandardOutput.write = CaptureWrite;
+    captured.clear();
+    TscUsable = false;  // the stopwatch counts the fake clock's milliseconds
+  }
+  void TearDown() override {
+    device::InstallClock(nullptr);
+    x86::InstallProcessor(nullptr);
+  }
+
+  x86::FakeProcessor cpu;
+  device::FakeClock clock;
+};
+
+TEST_F(VecbenchBody, PrintsTimesInAFieldOfFiveAndTheThreeResults) {
+  struct Case {
+    uint64_t msPerStopwatch;  // every reading of the millisecond counter advances it so much
+    const char* field;
+  };
+  const Case cases[] = {{0, " 0.00"}, {420, " 0.42"}, {12340, "12.34"}, {123450, "123.45"}};
+  for (const Case& c : cases) {
+    captured.clear();
+    clock.SetStepPerReading(c.msPerStopwatch * 1'000'000);
+    RunVecbench();
+    std::string f = c.field;
+    EXPECT_EQ(captured, "Please wait...\r\n"
+                        "Simple  =" + f + " sec.\r\n"
+                        "Asm x86 =" + f + " sec.\r\n"
+                        "Asm MMX =" + f + " sec.\r\n" + kResults);
+  }
+}
+
+TEST_F(VecbenchBody, FillsTheVectorsUpAndDown) {
+  FillVectors();
+  EXPECT_EQ(VectorA[0], 1);
+  EXPECT_EQ(VectorA[199], 200);
+  EXPECT_EQ(VectorB[0], 200);
+  EXPECT_EQ(VectorB[199], 1);
+}
+
+TEST_F(VecbenchBody, KernelsAgreeOnOtherData) {
+  // Elements up to 32767 (the MMX kernel multiplies as signed), sums that wrap past 2^32.
+  uint16_t a[kVectorLength];
+  uint16_t b[kVectorLength];
+  uint32_t expected = 0;
+  for (uint32_t i = 0; i < kVectorLength; ++i) {
+    a[i] = static_cast<uint16_t>((i * 7919u) % 32768u);
+    b[i] = static_cast<uint16_t>(32767u - (i * 104729u) % 32768u);
+    expected += uint32_t{a[i]} * uint32_t{b[i]};
+  }
+  EXPECT_EQ(DotProductPortable(a, b), expected);
+  EXPECT_EQ(DotProductX86(a, b), expected);
+  EXPECT_EQ(DotProductMmx(a, b), expected);
+}
+
+using VecbenchBodyDeathTest = VecbenchBody;
+
+TEST_F(VecbenchBodyDeathTest, WithoutMmxPrintsOneLineAndEndsWithCodeZero) {
+  cpu.SetSignature(5, 4, kTscFeature);
+  StandardOutput.write = WriteToErrorStream;
+  EXPECT_EXIT(RunVecbench(), ::testing::ExitedWithCode(0),
+              "^MMX\\(tm\\) technology not detected\r\n$");
+}
+
+TEST(VecbenchProgram, RunsToTheEndWithRealTimings) {
+  FILE* pipe = ::popen(VECBENCH_PROGRAM, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::regex expected(
+      "Please wait\\.\\.\\.\r\n"
+      "Simple  =( [0-9]|[0-9]{2,})\\.[0-9]{2} sec\\.\r\n"
+      "Asm x86 =( [0-9]|[0-9]{2,})\\.[0-9]{2} sec\\.\r\n"
+      "Asm MMX =( [0-9]|[0-9]{2,})\\.[0-9]{2} sec\\.\r\n"
+      "1353400\r\n1353400\r\n1353400\r\n");
+  EXPECT_TRUE(std::regex_match(output, expected)) << output;
+}
+
+}  // namespace
+}  // namespace karn
