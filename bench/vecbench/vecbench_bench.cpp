@@ -1,0 +1,182 @@
+// The vecbench kernels beside SSE2, AVX2 and compiler-vectorised references, ns per call
+// and the ratio of each to the AVX2 loop; then the vecbench stopwatch against
+// CLOCK_MONOTONIC, the start-up clock measurement, and the time-stamp counter's rate
+// against CLOCK_MONOTONIC_RAW.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/vecbench/dot_product.h"
+#include "bench/vecbench/reference_kernels.h"
+#include "lib/timing/cpu_speed.h"
+#include "lib/timing/stopwatch.h"
+#include "platform/x86/processor.h"
+
+namespace karn {
+extern const bool IsConsoleProgram = true;
+}
+
+namespace {
+
+using karn::DotProductKernel;
+
+uint16_t vectorA[karn::kVectorLength];
+uint16_t vectorB[karn::kVectorLength];
+
+struct NamedKernel {
+  const char* name;
+  DotProductKernel kernel;
+  bool needsAvx2;
+};
+
+const NamedKernel kKernels[] = {
+    {"DotProductPortable", karn::DotProductPortable, false},
+    {"DotProductX86", karn::DotProductX86, false},
+    {"DotProductMmx", karn::DotProductMmx, false},
+    {"Sse2Pmaddwd", karn::bench::DotProductSse2, false},
+    {"Avx2Pmaddwd", karn::bench::DotProductAvx2, true},
+    {"AutoVectorisedO3Avx2", karn::bench::DotProductAutoVectorised, true},
+};
+
+uint64_t Nanoseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+void CallKernel(benchmark::State& state, DotProductKernel kernel) {
+  DotProductKernel volatile call = kernel;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(call(vectorA, vectorB));
+  }
+}
+
+// One iteration: the vecbench loop (100000 calls) under the stopwatch and CLOCK_MONOTONIC.
+void StopwatchAgainstMonotonic(benchmark::State& state, DotProductKernel kernel) {
+  DotProductKernel volatile call = kernel;
+  double errorSum = 0;
+  double worst = 0;
+  double stopwatchSum = 0;
+  double monotonicSum = 0;
+  for (auto _ : state) {
+    uint64_t t0 = Nanoseconds(CLOCK_MONOTONIC);
+    karn::StopwatchStart();
+    for (int i = 0; i < 100000; ++i) call(vectorA, vectorB);
+    karn::StopwatchStop();
+    uint64_t t1 = Nanoseconds(CLOCK_MONOTONIC);
+    double stopwatchUs = karn::StopwatchMicroseconds();
+    double monotonicUs = static_cast<double>(t1 - t0) / 1000.0;
+    double error = (stopwatchUs - monotonicUs) / monotonicUs;
+    errorSum += error;
+    worst = std::max(worst, std::fabs(error));
+    stopwatchSum += stopwatchUs;
+    monotonicSum += monotonicUs;
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["stopwatch_us"] = stopwatchSum / n;
+  state.counters["monotonic_us"] = monotonicSum / n;
+  state.counters["mean_rel_error"] = errorSum / n;
+  state.counters["max_abs_rel_error"] = worst;
+}
+
+// Keeps the ns per call of each run for the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        nsPerCall[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> nsPerCall;
+};
+
+void PrintRatios(const RatioReporter& reporter) {
+  auto avx2 = reporter.nsPerCall.find("Kernel/Avx2Pmaddwd");
+  std::printf("\n%-32s %12s %14s\n", "kernel", "ns per call", "ratio to AVX2");
+  for (const NamedKernel& k : kKernels) {
+    auto it = reporter.nsPerCall.find(std::string("Kernel/") + k.name);
+    if (it == reporter.nsPerCall.end()) continue;
+    if (avx2 != reporter.nsPerCall.end()) {
+      std::printf("%-32s %12.2f %14.2f\n", k.name, it->second, it->second / avx2->second);
+    } else {
+      std::printf("%-32s %12.2f %14s\n", k.name, it->second, "-");
+    }
+  }
+}
+
+void PrintStartUpMeasurement() {
+  constexpr int kRuns = 10;
+  std::vector<double> ms;
+  std::vector<uint32_t> passes;
+  for (int i = 0; i < kRuns; ++i) {
+    uint32_t before = karn::TscPassCount;
+    uint64_t t0 = Nanoseconds(CLOCK_MONOTONIC);
+    karn::InitTimingLibrary();
+    uint64_t t1 = Nanoseconds(CLOCK_MONOTONIC);
+    ms.push_back(static_cast<double>(t1 - t0) / 1e6);
+    passes.push_back(karn::TscPassCount - before);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::sort(passes.begin(), passes.end());
+  std::printf("\nstart-up measurement (InitTimingLibrary, %d runs): %.1f / %.1f / %.1f ms "
+              "(min / median / max), passes %u / %u / %u\n",
+              kRuns, ms.front(), ms[kRuns / 2], ms.back(), passes.front(), passes[kRuns / 2],
+              passes.back());
+  std::printf("CpuClockHz %lld, TscUsable %s\n", static_cast<long long>(karn::CpuClockHz),
+              karn::TscUsable ? "true" : "false");
+}
+
+void PrintTscAgainstMonotonicRaw() {
+  x86::HostProcessor cpu;
+  uint64_t t0 = Nanoseconds(CLOCK_MONOTONIC_RAW);
+  uint64_t c0 = cpu.ReadTimeStampCounter();
+  uint64_t t1 = t0;
+  while (t1 - t0 < 1'000'000'000u) t1 = Nanoseconds(CLOCK_MONOTONIC_RAW);
+  uint64_t c1 = cpu.ReadTimeStampCounter();
+  std::printf("time-stamp counter against CLOCK_MONOTONIC_RAW over %.3f s: %.3f MHz\n",
+              static_cast<double>(t1 - t0) / 1e9,
+              static_cast<double>(c1 - c0) * 1e3 / static_cast<double>(t1 - t0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (uint32_t i = 1; i <= karn::kVectorLength; ++i) {
+    vectorA[i - 1] = static_cast<uint16_t>(i);
+    vectorB[karn::kVectorLength - i] = static_cast<uint16_t>(i);
+  }
+  bool avx2 = __builtin_cpu_supports("avx2");
+  for (const NamedKernel& k : kKernels) {
+    if (k.needsAvx2 && !avx2) continue;
+    uint32_t sum = k.kernel(vectorA, vectorB);
+    if (sum != 1353400) std::fprintf(stderr, "%s answers %u, not 1353400\n", k.name, sum);
+    benchmark::RegisterBenchmark((std::string("Kernel/") + k.name).c_str(), CallKernel, k.kernel);
+  }
+
+  PrintStartUpMeasurement();  // also leaves the stopwatch calibrated for the runs below
+  for (int i = 0; i < 3; ++i) {
+    benchmark::RegisterBenchmark((std::string("Stopwatch/") + kKernels[i].name).c_str(),
+                                 StopwatchAgainstMonotonic, kKernels[i].kernel)
+        ->Iterations(50)
+        ->Unit(benchmark::kMillisecond);
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatios(reporter);
+  PrintTscAgainstMonotonicRaw();
+  benchmark::Shutdown();
+  return 0;
+}
