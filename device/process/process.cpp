@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 namespace device {
 namespace {
@@ -19,6 +20,8 @@ void AddShutdownHook(ShutdownHook hook) {
   for (int i = 0; i < hookCount; ++i) {
     if (hooks[i] == hook) return;
   }
+  // A process that ends by returning from main or by exit() runs the hooks too.
+  if (hookCount == 0) std::atexit(RunShutdownHooks);
   if (hookCount < kMaxHooks) hooks[hookCount++] = hook;
 }
 

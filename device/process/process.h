@@ -13,7 +13,8 @@ namespace device {
 
 using ShutdownHook = void (*)();
 
-// Registers a hook; registering the same hook twice keeps one entry.
+// Registers a hook; registering the same hook twice keeps one entry. The hooks also run
+// when the process ends through exit() or a return from main.
 void AddShutdownHook(ShutdownHook hook);
 
 // Runs every registered hook that has not run yet. Safe to call more than once.

@@ -1,6 +1,7 @@
 #include "lib/runtime/exit_chain.h"
 
 #include "lib/runtime/flavour.h"
+#include "lib/runtime/process_end.h"
 
 namespace karn {
 
@@ -16,6 +17,7 @@ void RunExitProcedures() {
 }
 
 void Halt(int32_t exitCode) {
+  EnterProcessEnd();
   ExitCode = exitCode;
   RunExitProcedures();
   flavour::EndProcess(ExitCode);

@@ -1,11 +1,14 @@
 #include "lib/runtime/fault_handlers.h"
 
+#include <fenv.h>
+#include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
 
-#include <cstdlib>
 #include <initializer_list>
 
+#include "device/process/signal_stack.h"
+#include "lib/runtime/flavour.h"
 #include "lib/runtime/run_error.h"
 
 namespace karn {
@@ -14,17 +17,49 @@ namespace {
 // Error numbers for the signals that RaiseRunErrorOnSignal registered.
 int32_t signalErrors[NSIG] = {};
 
-uintptr_t InterruptedCodeAddress(void* context) {
-  auto* uc = static_cast<ucontext_t*>(context);
-  return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP};
+constexpr int kAsynchronousSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+// How far from the stack pointer a fault still counts as the stack's own: a push or call
+// faults just below it, a new frame's locals lie above it.
+constexpr uintptr_t kStackReach = 64 * 1024;
+
+uintptr_t InstructionPointer(void* context) {
+  return static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+}
+
+uintptr_t StackPointer(void* context) {
+  return static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RSP]);
+}
+
+// The handler starts with every signal blocked. Faults are let through again, so that a
+// fault in an exit procedure becomes a run-time error of its own instead of killing the
+// process; the floating-point exceptions are masked for the rest of the way out.
+void PrepareForTheEnd() {
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int signal : kFaultSignals) sigaddset(&faults, signal);
+  pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+  feclearexcept(FE_ALL_EXCEPT);
+  fedisableexcept(FE_ALL_EXCEPT);
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
-  RunErrorAt(RunErrorForFault(signal, info->si_code), InterruptedCodeAddress(context));
+  int32_t number = RunErrorForFault(signal, info->si_code);
+  if (signal == SIGSEGV &&
+      IsStackOverflow(reinterpret_cast<uintptr_t>(info->si_addr), StackPointer(context))) {
+    number = run_error::kStackOverflow;
+  }
+  uintptr_t address = InstructionPointer(context);
+  // A breakpoint instruction reports the instruction after it.
+  if (signal == SIGTRAP && info->si_code == SI_KERNEL) address -= 1;
+  PrepareForTheEnd();
+  RunErrorAt(number, address);
 }
 
 void OnFlavourSignal(int signal, siginfo_t*, void* context) {
-  RunErrorAt(signalErrors[signal], InterruptedCodeAddress(context));
+  PrepareForTheEnd();
+  RunErrorAt(signalErrors[signal], InstructionPointer(context));
 }
 
 void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
@@ -33,17 +68,6 @@ void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
-}
-
-void InstallAlternateStack() {
-  static bool installed = false;
-  if (installed) return;
-  static char* stackMemory = static_cast<char*>(std::malloc(1 << 16));
-  stack_t stack{};
-  stack.ss_sp = stackMemory;
-  stack.ss_size = 1 << 16;
-  sigaltstack(&stack, nullptr);
-  installed = true;
 }
 
 }  // namespace
@@ -66,26 +90,38 @@ int32_t RunErrorForFault(int signal, int code) {
         default:
           return run_error::kFloatInvalid;
       }
-    case SIGSEGV:
-    case SIGBUS:
-      return run_error::kAccessViolation;
     case SIGTRAP:
       return run_error::kBreakpoint;
+    case SIGILL:
+      return flavour::OtherExceptionNumber(signal, code);
     default:
       return run_error::kAccessViolation;
   }
 }
 
+bool IsStackOverflow(uintptr_t faultAddress, uintptr_t stackPointer) {
+  uintptr_t distance =
+      faultAddress < stackPointer ? stackPointer - faultAddress : faultAddress - stackPointer;
+  return distance <= kStackReach;
+}
+
 void InstallFaultHandlers() {
-  InstallAlternateStack();
-  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGTRAP}) Install(signal, OnFault);
+  device::InstallAlternateSignalStack();
+  for (int signal : kFaultSignals) Install(signal, OnFault);
   ::signal(SIGPIPE, SIG_IGN);
 }
 
 void RaiseRunErrorOnSignal(int signal, int32_t number) {
-  InstallAlternateStack();
+  device::InstallAlternateSignalStack();
   signalErrors[signal] = number;
   Install(signal, OnFlavourSignal);
+}
+
+void HoldAsynchronousSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kAsynchronousSignals) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 }  // namespace karn

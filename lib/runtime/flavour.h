@@ -2,6 +2,7 @@
 // What differs between the OS/2 and the Win32 flavour of the run-time library. Each flavour
 // is one source file (flavour_os2.cpp, flavour_win32.cpp) linked into its library.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,8 +11,8 @@ namespace karn::flavour {
 // The system handle of the process's standard input or output.
 uintptr_t StandardHandle(bool output);
 
-// Plain transfers on a system handle; they answer 0 or an error code and set `apiCode` to
-// the system's own error code on failure.
+// Plain transfers on a system handle. They answer 0 or an I/O status, set the count moved,
+// and set `apiCode` to the system's own error code when the system call failed.
 uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_t& delivered,
                     uint32_t& apiCode);
 uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint32_t& written,
@@ -20,11 +21,24 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
 // Shows a run-time error message (the whole line, CR LF included).
 void ReportRunError(std::string_view message);
 
+// Writes a message to the host's error stream by the plainest way there is; used when the
+// ordinary report itself failed.
+void ReportLastResort(std::string_view message);
+
 // Reports an I/O error before it becomes a run-time error (the OS/2 flavour only).
 void ReportIoError(uint32_t status, uint32_t apiCode);
 
 // Signals that only this flavour turns into run-time errors (OS/2: 306, 307, 308).
 void InstallFlavourSignals();
+
+// The error number for a processor exception that has no run-time error of its own: the
+// system's exception code, shown as a signed decimal.
+int32_t OtherExceptionNumber(int signal, int code);
+
+// Blocks from the system's heap (GlobalAlloc on Win32); nullptr when none can be had.
+// FreeBlock answers false when the system refused to take the block back.
+void* AllocateBlock(std::size_t bytes);
+bool FreeBlock(void* block);
 
 // Ends the process with the exit code (DosExit or ExitProcess).
 [[noreturn]] void EndProcess(int32_t exitCode);

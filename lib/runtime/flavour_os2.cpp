@@ -1,10 +1,12 @@
 // The OS/2 flavour: DOSCALLS handles, reports on the error handle, and the OS/2 signals.
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "lib/runtime/fault_handlers.h"
 #include "lib/runtime/flavour.h"
+#include "lib/runtime/io_check.h"
 #include "lib/runtime/number_format.h"
 #include "lib/runtime/run_error.h"
 #include "platform/os2/doscalls.h"
@@ -32,7 +34,7 @@ uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_
   delivered = actual;
   if (rc != os2::NO_ERROR) {
     apiCode = rc;
-    return 100;  // disk read error
+    return kDiskReadError;
   }
   return 0;
 }
@@ -44,12 +46,14 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
   written = actual;
   if (rc != os2::NO_ERROR) {
     apiCode = rc;
-    return 101;  // disk write error
+    return kDiskWriteError;
   }
   return 0;
 }
 
 void ReportRunError(std::string_view message) { WriteReport(message); }
+
+void ReportLastResort(std::string_view message) { WriteReport(message); }
 
 void ReportIoError(uint32_t status, uint32_t apiCode) {
   std::string text = "I/O error: status = " + FormatUnsigned(status) +
@@ -62,6 +66,19 @@ void InstallFlavourSignals() {
   RaiseRunErrorOnSignal(SIGQUIT, run_error::kCtrlBreak);
   RaiseRunErrorOnSignal(SIGTERM, run_error::kEndOfProcess);
   RaiseRunErrorOnSignal(SIGHUP, run_error::kEndOfProcess);
+}
+
+int32_t OtherExceptionNumber(int signal, int code) {
+  os2::ULONG number = signal == SIGILL && code == ILL_PRVOPC ? os2::XCPT_PRIVILEGED_INSTRUCTION
+                                                             : os2::XCPT_ILLEGAL_INSTRUCTION;
+  return static_cast<int32_t>(number);
+}
+
+void* AllocateBlock(std::size_t bytes) { return std::malloc(bytes != 0 ? bytes : 1); }
+
+bool FreeBlock(void* block) {
+  std::free(block);
+  return true;
 }
 
 void EndProcess(int32_t exitCode) {

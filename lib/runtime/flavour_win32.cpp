@@ -1,9 +1,11 @@
 // The Win32 flavour: kernel32 handles; run-time errors through the standard output channel
 // in console programs and in a message box in windowed ones.
 
+#include <csignal>
 #include <string>
 
 #include "lib/runtime/flavour.h"
+#include "lib/runtime/io_check.h"
 #include "lib/runtime/startup.h"
 #include "lib/runtime/text_channel.h"
 #include "platform/win32/kernel32.h"
@@ -24,21 +26,20 @@ uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_
   delivered = actual;
   if (!ok) {
     apiCode = win32::GetLastError();
-    return 100;  // disk read error
+    return kDiskReadError;
   }
   return 0;
 }
 
+// A plain WriteFile. A failed call is told by the count alone: the output statement turns
+// any write that moved fewer bytes than asked into run-time error 305.
 uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint32_t& written,
                      uint32_t& apiCode) {
   win32::DWORD actual = 0;
   win32::BOOL ok = win32::WriteFile(reinterpret_cast<win32::HANDLE>(handle), source, count,
                                     &actual, nullptr);
   written = actual;
-  if (!ok) {
-    apiCode = win32::GetLastError();
-    return 101;  // disk write error
-  }
+  if (!ok) apiCode = win32::GetLastError();
   return 0;
 }
 
@@ -46,10 +47,10 @@ void ReportRunError(std::string_view message) {
   if (IsConsoleProgram && StandardOutput.mode == ChannelMode::Output &&
       StandardOutput.write != nullptr) {
     uint32_t written = 0;
-    if (StandardOutput.write(StandardOutput, message.data(),
-                             static_cast<uint32_t>(message.size()), written) == 0) {
-      return;
-    }
+    uint32_t status = StandardOutput.write(StandardOutput, message.data(),
+                                           static_cast<uint32_t>(message.size()), written);
+    if (status == 0 && written == message.size()) return;
+    // Standard output is gone; the message box still reaches the user.
   }
   std::string text(message);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -57,9 +58,28 @@ void ReportRunError(std::string_view message) {
                        win32::MB_OK | win32::MB_ICONHAND | win32::MB_TASKMODAL, 0);
 }
 
+void ReportLastResort(std::string_view message) {
+  win32::DWORD written = 0;
+  win32::WriteFile(win32::GetStdHandle(win32::STD_ERROR_HANDLE), message.data(),
+                   static_cast<win32::DWORD>(message.size()), &written, nullptr);
+}
+
 void ReportIoError(uint32_t, uint32_t) {}
 
 void InstallFlavourSignals() {}
+
+int32_t OtherExceptionNumber(int signal, int code) {
+  win32::DWORD number = signal == SIGILL && code == ILL_PRVOPC
+                            ? win32::EXCEPTION_PRIV_INSTRUCTION
+                            : win32::EXCEPTION_ILLEGAL_INSTRUCTION;
+  return static_cast<int32_t>(number);
+}
+
+void* AllocateBlock(std::size_t bytes) {
+  return win32::GlobalAlloc(win32::GMEM_FIXED, static_cast<win32::SIZE_T>(bytes));
+}
+
+bool FreeBlock(void* block) { return win32::GlobalFree(block) == nullptr; }
 
 void EndProcess(int32_t exitCode) { win32::ExitProcess(static_cast<win32::UINT>(exitCode)); }
 

@@ -2,11 +2,9 @@
 
 #include <link.h>
 
-#include <atomic>
-#include <cstdio>
-
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/flavour.h"
+#include "lib/runtime/process_end.h"
 
 namespace karn {
 
@@ -15,11 +13,19 @@ uint32_t ErrorAddress = 0;
 
 namespace {
 
-std::atomic<bool> reporting{false};
+// Set once the exit procedures of a run-time error have run and its message is being shown,
+// and once the plain report after a failed one has begun.
+bool reporting = false;
+bool reportingLastResort = false;
 
 int FirstObject(dl_phdr_info* info, size_t, void* result) {
   *static_cast<uintptr_t*>(result) = static_cast<uintptr_t>(info->dlpi_addr);
   return 1;  // the executable comes first
+}
+
+char* AppendText(char* out, const char* text) {
+  while (*text != '\0') *out++ = *text++;
+  return out;
 }
 
 }  // namespace
@@ -33,26 +39,47 @@ uintptr_t ExecutableLoadAddress() {
   return loadAddress;
 }
 
+// Written without the C library's formatting, so that a signal handler can use it.
 void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]) {
-  std::snprintf(text, sizeof text, "RunError #%d at %08X\r\n", static_cast<int>(number),
-                static_cast<unsigned>(address));
+  char* out = AppendText(text, "RunError #");
+  uint32_t magnitude = static_cast<uint32_t>(number);
+  if (number < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) *out++ = digits[--count];
+  out = AppendText(out, " at ");
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = "0123456789ABCDEF"[(address >> shift) & 0xF];
+  out = AppendText(out, "\r\n");
+  *out = '\0';
 }
 
 __attribute__((noinline)) void RunError(int32_t number) {
-  // The return address lies after the call; one byte back is inside the calling instruction.
-  RunErrorAt(number, reinterpret_cast<uintptr_t>(__builtin_return_address(0)) - 1);
+  RunErrorAt(number, CallerAddress(__builtin_return_address(0)));
 }
 
 void RunErrorAt(int32_t number, uintptr_t codeAddress) {
-  if (reporting.exchange(true)) {
-    // An error while an error is being reported: end at once.
+  EnterProcessEnd();
+  char message[40];
+  if (reportingLastResort) flavour::EndProcess(kExitRunError);
+  if (reporting) {
+    // Showing the message failed: say it the plain way and end.
+    reportingLastResort = true;
+    FormatRunErrorMessage(ErrorNumber, ErrorAddress, message);
+    flavour::ReportLastResort(message);
     flavour::EndProcess(kExitRunError);
   }
   ErrorNumber = number;
   ErrorAddress = static_cast<uint32_t>(codeAddress - ExecutableLoadAddress());
   ExitCode = kExitRunError;
   RunExitProcedures();
-  char message[40];
+  reporting = true;
   FormatRunErrorMessage(ErrorNumber, ErrorAddress, message);
   flavour::ReportRunError(message);
   flavour::EndProcess(kExitRunError);

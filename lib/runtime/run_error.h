@@ -24,7 +24,7 @@ constexpr int32_t kEndOfProcess = 308;
 }  // namespace run_error
 
 // The number and code address (relative to the executable's load address) of the run-time
-// error being reported; 0 while none arose.
+// error being reported; 0 while none arose. Exit procedures may read them.
 extern int32_t ErrorNumber;
 extern uint32_t ErrorAddress;
 
@@ -32,13 +32,22 @@ extern uint32_t ErrorAddress;
 [[noreturn]] void RunError(int32_t number);
 
 // Raises run-time error `number` at an absolute code address (a faulting instruction).
+// An error raised while the exit procedures of an earlier one (or of a halt) run takes its
+// place, and the remaining exit procedures still run; an error raised while the message is
+// being shown ends the process at once, after a plain report on the error stream.
 [[noreturn]] void RunErrorAt(int32_t number, uintptr_t codeAddress);
+
+// The address of the calling instruction for a return address taken with
+// __builtin_return_address(0): one byte back lies inside the call.
+inline uintptr_t CallerAddress(void* returnAddress) {
+  return reinterpret_cast<uintptr_t>(returnAddress) - 1;
+}
 
 // The executable's load address, subtracted from code addresses so that
 // `addr2line -e PROGRAM 0xXXXXXXXX` names the source line.
 uintptr_t ExecutableLoadAddress();
 
-// "RunError #" n " at " 8 upper-case hex digits, CR LF.
+// "RunError #" n " at " 8 upper-case hex digits, CR LF, NUL-terminated.
 void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]);
 
 }  // namespace karn

@@ -1,39 +1,49 @@
 #include "lib/runtime/startup.h"
 
-#include <fenv.h>
-
 #include <cstdint>
 #include <new>
 
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/fault_handlers.h"
 #include "lib/runtime/flavour.h"
+#include "lib/runtime/io_check.h"
 #include "lib/runtime/run_error.h"
 #include "lib/runtime/text_channel.h"
 
 namespace karn {
 namespace {
 
+// The over-aligned allocation functions end here when memory runs out (new_delete.cpp has
+// the others).
 void OnOutOfMemory() { RunError(run_error::kHeapOverflow); }
 
 }  // namespace
 
 void SetUpFloatingPointUnit() {
-  // x87: precision control 64-bit (bits 8-9 = 11), rounding to nearest (bits 10-11 = 00);
-  // the exception masks are set below together with the SSE unit's.
-  uint16_t control = 0;
-  asm volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<uint16_t>((control & ~0x0F00u) | 0x0300u);
-  asm volatile("fldcw %0" : : "m"(control));
-  fesetround(FE_TONEAREST);
-  feclearexcept(FE_ALL_EXCEPT);
-  fedisableexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  // x87 control word: precision 64 bits (bits 8-9 = 11), round to nearest (bits 10-11 = 00),
+  // invalid operation, division by zero and overflow unmasked (bits 0, 2, 3 clear);
+  // denormal operand, underflow and precision masked (bits 1, 4, 5 set).
+  constexpr uint16_t kControlWord = 0x0372;
+  // SSE control and status: the same exceptions unmasked (invalid 7, zero divide 9 and
+  // overflow 10 clear; denormal 8, underflow 11, precision 12 set), round to nearest, no
+  // flush to zero, flags cleared.
+  constexpr uint32_t kMxcsr = 0x1900;
+  uint16_t controlWord = kControlWord;
+  uint32_t mxcsr = kMxcsr;
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(controlWord));
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
 void StartRuntime() {
   SetUpFloatingPointUnit();
   ExitProcedureSlot = nullptr;
+  ExitCode = kExitNormal;
+  ErrorNumber = 0;
+  ErrorAddress = 0;
+  IoStatus = 0;
+  IoApiCode = 0;
+  // Found now: the fault handlers need it where looking it up is not safe.
+  ExecutableLoadAddress();
   InstallFaultHandlers();
   flavour::InstallFlavourSignals();
   std::set_new_handler(OnOutOfMemory);

@@ -1,6 +1,7 @@
 #include "lib/runtime/text_channel.h"
 
 #include "lib/runtime/flavour.h"
+#include "lib/runtime/io_check.h"
 #include "lib/runtime/run_error.h"
 
 namespace karn {
@@ -10,21 +11,33 @@ TextChannel StandardOutput;
 
 namespace {
 
-void Reopen(TextChannel& channel, ChannelMode mode) {
-  if (!channel.keepHandleOnReopen) {
+void Reopen(TextChannel& channel, ChannelMode mode, uintptr_t statementAddress) {
+  channel.mode = ChannelMode::Closed;
+  channel.apiCode = 0;
+  channel.readAheadStart = 0;
+  channel.readAheadEnd = 0;
+  if (channel.deviceName[0] == '\0') {
     channel.handle = flavour::StandardHandle(mode == ChannelMode::Output);
+  } else if (!channel.keepHandleOnReopen) {
+    IoStatus = kFileNotFound;
+    IoApiCode = 0;
+    IoCheckAt(statementAddress);
+    return;
   }
   if (channel.read == nullptr) channel.read = StandardReadCallback;
   if (channel.write == nullptr) channel.write = StandardWriteCallback;
   channel.mode = mode;
-  channel.apiCode = 0;
 }
 
 }  // namespace
 
-void ReopenForReading(TextChannel& channel) { Reopen(channel, ChannelMode::Input); }
+__attribute__((noinline)) void ReopenForReading(TextChannel& channel) {
+  Reopen(channel, ChannelMode::Input, CallerAddress(__builtin_return_address(0)));
+}
 
-void ReopenForWriting(TextChannel& channel) { Reopen(channel, ChannelMode::Output); }
+__attribute__((noinline)) void ReopenForWriting(TextChannel& channel) {
+  Reopen(channel, ChannelMode::Output, CallerAddress(__builtin_return_address(0)));
+}
 
 uint32_t StandardReadCallback(TextChannel& channel, char* destination, uint32_t count,
                               uint32_t& delivered) {
@@ -33,9 +46,7 @@ uint32_t StandardReadCallback(TextChannel& channel, char* destination, uint32_t 
 
 uint32_t StandardWriteCallback(TextChannel& channel, const char* source, uint32_t count,
                                uint32_t& written) {
-  uint32_t status = flavour::WriteHandle(channel.handle, source, count, written, channel.apiCode);
-  if (status == 0 && written < count) return run_error::kShortWrite;
-  return status;
+  return flavour::WriteHandle(channel.handle, source, count, written, channel.apiCode);
 }
 
 }  // namespace karn

@@ -1,17 +1,37 @@
 #include "lib/runtime/text_output.h"
 
 #include "lib/runtime/io_check.h"
+#include "lib/runtime/run_error.h"
 
 namespace karn {
 
-void WriteText(TextChannel& channel, std::string_view text) {
+void TransferText(TextChannel& channel, std::string_view text, uintptr_t statementAddress) {
   if (IoStatus != 0) return;  // a pending error is reported by the check, not overwritten
   if (channel.mode != ChannelMode::Output || channel.write == nullptr) {
-    IoStatus = 105;  // file not open for output
+    IoStatus = kFileNotOpenForOutput;
+    IoApiCode = 0;
     return;
   }
+  if (text.empty()) return;
+  uint32_t count = static_cast<uint32_t>(text.size());
   uint32_t written = 0;
-  IoStatus = channel.write(channel, text.data(), static_cast<uint32_t>(text.size()), written);
+  channel.apiCode = 0;
+  uint32_t status = channel.write(channel, text.data(), count, written);
+  if (status != 0) {
+    IoStatus = status;
+    IoApiCode = channel.apiCode;
+    return;
+  }
+  if (written < count) RunErrorAt(run_error::kShortWrite, statementAddress);
+}
+
+__attribute__((noinline)) void WriteText(TextChannel& channel, std::string_view text) {
+  TransferText(channel, text, CallerAddress(__builtin_return_address(0)));
+}
+
+void WriteStatement(TextChannel& channel, std::string_view text, uintptr_t statementAddress) {
+  TransferText(channel, text, statementAddress);
+  IoCheckAt(statementAddress);
 }
 
 }  // namespace karn

@@ -1,7 +1,9 @@
 #pragma once
 // Text output statements on the standard output channel. Each Write or WriteLine is one
 // statement: its items are formatted, transferred through the channel's write callback in
-// one piece, and the I/O check follows. Line ends are CR LF.
+// one piece, and the I/O check follows. Line ends are CR LF. Items: strings and characters,
+// Padded strings, Unsigned and Signed decimals and Fixed reals, each with a field width
+// (positive pads before, negative after).
 //
 //   WriteLine("Simple  =", Fixed{seconds, 5, 2}, " sec.");
 
@@ -11,6 +13,7 @@
 
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/number_format.h"
+#include "lib/runtime/run_error.h"
 #include "lib/runtime/text_channel.h"
 
 namespace karn {
@@ -48,24 +51,36 @@ inline void AppendItem(std::string& out, const Fixed& item) {
   out += FormatFixed(item.value, item.width, item.decimals);
 }
 
-// Transfers the text through the channel's write callback and records the I/O status.
+// The transfer of an output statement: the text goes through the channel's write callback
+// in one piece. A failure leaves its status in IoStatus (and the system's code in
+// IoApiCode); a transfer of fewer bytes than asked is run-time error 305, raised at
+// `statementAddress`. No I/O check.
+void TransferText(TextChannel& channel, std::string_view text, uintptr_t statementAddress);
+
+// TransferText with the caller as the statement.
 void WriteText(TextChannel& channel, std::string_view text);
 
+// One whole output statement: the transfer, then the I/O check, both reporting
+// `statementAddress`.
+void WriteStatement(TextChannel& channel, std::string_view text, uintptr_t statementAddress);
+
+// Write and WriteLine are real calls, so that their return address names the statement in
+// a run-time error report.
 template <typename... Items>
-void Write(const Items&... items) {
+[[gnu::noinline]] void Write(const Items&... items) {
+  const uintptr_t statementAddress = CallerAddress(__builtin_return_address(0));
   std::string text;
   (AppendItem(text, items), ...);
-  WriteText(StandardOutput, text);
-  IoCheck();
+  WriteStatement(StandardOutput, text, statementAddress);
 }
 
 template <typename... Items>
-void WriteLine(const Items&... items) {
+[[gnu::noinline]] void WriteLine(const Items&... items) {
+  const uintptr_t statementAddress = CallerAddress(__builtin_return_address(0));
   std::string text;
   (AppendItem(text, items), ...);
   text += "\r\n";
-  WriteText(StandardOutput, text);
-  IoCheck();
+  WriteStatement(StandardOutput, text, statementAddress);
 }
 
 }  // namespace karn

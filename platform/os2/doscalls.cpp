@@ -37,6 +37,9 @@ APIRET DosWrite(HFILE file, const void* buffer, ULONG length, ULONG* actual) {
     ssize_t n = ::write(static_cast<int>(file), bytes + *actual, length - *actual);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // As on OS/2, a full device and a failure after part of the data went out are not
+      // errors: the call succeeds and `actual` tells how much was written.
+      if (errno == ENOSPC || *actual > 0) break;
       return FromErrno(errno, ERROR_WRITE_FAULT);
     }
     if (n == 0) break;

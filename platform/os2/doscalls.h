@@ -20,10 +20,16 @@ constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 
 constexpr ULONG QSV_MS_COUNT = 14;
 
+// Exception numbers of the exception services, for faults that the run-time library reports
+// by their own number.
+constexpr ULONG XCPT_ILLEGAL_INSTRUCTION = 0xC000001C;
+constexpr ULONG XCPT_PRIVILEGED_INSTRUCTION = 0xC0000096;
+
 constexpr ULONG EXIT_THREAD = 0;
 constexpr ULONG EXIT_PROCESS = 1;
 
-// Writes up to `length` bytes to a file handle; `actual` receives the count written.
+// Writes up to `length` bytes to a file handle; `actual` receives the count written. A full
+// device, or a failure after some bytes went out, answers NO_ERROR with `actual` < `length`.
 APIRET DosWrite(HFILE file, const void* buffer, ULONG length, ULONG* actual);
 
 // Reads up to `length` bytes from a file handle; `actual` receives the count read (0 at end).

@@ -24,6 +24,8 @@ DWORD FromErrno(int error, DWORD fallback) {
       return ERROR_INVALID_HANDLE;
     case EPIPE:
       return ERROR_BROKEN_PIPE;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
     default:
       return fallback;
   }
