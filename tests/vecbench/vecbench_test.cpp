@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
 #include <string>
 
 #include "device/clock/clock.h"
@@ -35,6 +38,34 @@ uint32_t WriteToErrorStream(TextChannel&, const char* source, uint32_t count,
                             uint32_t& written) {
   written = static_cast<uint32_t>(::write(STDERR_FILENO, source, count));
   return 0;
+}
+
+// The label, a time with two decimals right-aligned in a field of five, " sec.".
+bool IsTimeLine(std::string_view line, std::string_view label) {
+  constexpr std::string_view kTail = " sec.";
+  if (line.size() < label.size() + 5 + kTail.size() || !line.starts_with(label) ||
+      !line.ends_with(kTail)) {
+    return false;
+  }
+  std::string_view field = line.substr(label.size(), line.size() - label.size() - kTail.size());
+  std::string_view number = field.substr(field.find_first_not_of(' '));
+  if (number.size() < 4 || field.size() != std::max<std::size_t>(5, number.size())) return false;
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    bool point = i == number.size() - 3;
+    if (point != (number[i] == '.')) return false;
+    if (!point && !std::isdigit(static_cast<unsigned char>(number[i]))) return false;
+  }
+  return true;
+}
+
+TEST(IsTimeLine, AcceptsOnlyTheFieldLayout) {
+  EXPECT_TRUE(IsTimeLine("Simple  = 0.42 sec.", "Simple  ="));
+  EXPECT_TRUE(IsTimeLine("Simple  =12.34 sec.", "Simple  ="));
+  EXPECT_TRUE(IsTimeLine("Simple  =123.45 sec.", "Simple  ="));
+  EXPECT_FALSE(IsTimeLine("Simple  =0.42 sec.", "Simple  ="));
+  EXPECT_FALSE(IsTimeLine("Simple  =  0.42 sec.", "Simple  ="));
+  EXPECT_FALSE(IsTimeLine("Simple  = 0.4 sec.", "Simple  ="));
+  EXPECT_FALSE(IsTimeLine("Asm x86 = 0.42 sec.", "Simple  ="));
 }
 
 class VecbenchBody : public ::testing::Test {
@@ -119,13 +150,21 @@ TEST(VecbenchProgram, RunsToTheEndWithRealTimings) {
   int status = ::pclose(pipe);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::regex expected(
-      "Please wait\\.\\.\\.\r\n"
-      "Simple  =( [0-9]|[0-9]{2,})\\.[0-9]{2} sec\\.\r\n"
-      "Asm x86 =( [0-9]|[0-9]{2,})\\.[0-9]{2} sec\\.\r\n"
-      "Asm MMX =( [0-9]|[0-9]{2,})\\.[0-9]{2} sec\\.\r\n"
-      "1353400\r\n1353400\r\n1353400\r\n");
-  EXPECT_TRUE(std::regex_match(output, expected)) << output;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < output.size();) {
+    std::size_t end = output.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "a line without CR LF in\n" << output;
+    lines.push_back(output.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 7u) << output;
+  EXPECT_EQ(lines[0], "Please wait...");
+  const char* labels[] = {"Simple  =", "Asm x86 =", "Asm MMX ="};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(lines[i + 1]);
+    EXPECT_TRUE(IsTimeLine(lines[i + 1], labels[i]));
+  }
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(lines[i], "1353400");
 }
 
 }  // namespace
