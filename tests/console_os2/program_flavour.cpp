@@ -1,0 +1,4 @@
+// The console tests run as a console program.
+namespace karn {
+extern const bool IsConsoleProgram = true;
+}
