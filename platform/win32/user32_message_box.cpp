@@ -5,10 +5,17 @@
 
 namespace win32 {
 
-int MessageBoxExA(HWND, LPCSTR text, LPCSTR caption, UINT, WORD) {
-  std::string line = std::string(caption != nullptr ? caption : "Error") + ": " +
-                     (text != nullptr ? text : "");
-  if (line.empty() || line.back() != '\n') line += '\n';
+MessageBoxRecord LastMessageBox;
+
+int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD language) {
+  LastMessageBox.owner = owner;
+  LastMessageBox.text = text != nullptr ? text : "";
+  LastMessageBox.caption = caption != nullptr ? caption : "Error";
+  LastMessageBox.type = type;
+  LastMessageBox.language = language;
+  ++LastMessageBox.calls;
+  std::string line = LastMessageBox.caption + ": " + LastMessageBox.text;
+  if (line.back() != '\n') line += '\n';
   device::WriteToHostErrorStream(line.data(), line.size());
   return IDOK;
 }

@@ -1,0 +1,97 @@
+// The Win32 flavour in a windowed program: standard output is the host's, run-time errors
+// go into the message box, and any write that moves fewer bytes than asked is 305.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+
+#include "lib/runtime/flavour.h"
+#include "lib/runtime/heap.h"
+#include "lib/runtime/run_error.h"
+#include "lib/runtime/text_output.h"
+#include "platform/win32/kernel32.h"
+#include "platform/win32/user32.h"
+#include "tests/runtime/runtime_test_support.h"
+
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace karn {
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::KilledBySignal;
+using testing::AsProgram;
+using testing::Redirect;
+
+#define KARN_MESSAGE_BOX(number) "^Error!: RunError #" number " at [0-9A-F]{8}\n$"
+
+TEST(WindowedDeathTest, StandardOutputIsTheHostsStandardOutput) {
+  EXPECT_EXIT(AsProgram([] {
+                ::dup2(2, 1);  // the death test sees the error stream only
+                WriteLine("Required video mode is not supported..");
+              }),
+              ExitedWithCode(0), "^Required video mode is not supported\\.\\.\r\n$");
+}
+
+TEST(WindowedDeathTest, AFailedWriteIs305InTheMessageBox) {
+  EXPECT_EXIT(AsProgram([] {
+                ::close(1);
+                WriteLine("Required video mode is not supported..");
+              }),
+              ExitedWithCode(4), KARN_MESSAGE_BOX("305"));
+  EXPECT_EXIT(AsProgram([] {
+                Redirect(1, "/dev/full", O_WRONLY);
+                WriteLine("Required video mode is not supported..");
+              }),
+              ExitedWithCode(4), KARN_MESSAGE_BOX("305"));
+  EXPECT_EXIT(AsProgram([] {
+                int ends[2];
+                (void)!::pipe(ends);
+                ::close(ends[0]);
+                ::dup2(ends[1], 1);
+                WriteLine("nobody reads this");
+              }),
+              ExitedWithCode(4), KARN_MESSAGE_BOX("305"));
+}
+
+volatile std::size_t hugeSize = SIZE_MAX / 2;
+volatile int32_t zero = 0;
+
+TEST(WindowedDeathTest, RunErrorsGoIntoTheMessageBox) {
+  EXPECT_EXIT(AsProgram([] { (void)GetMemory(hugeSize); }), ExitedWithCode(4),
+              KARN_MESSAGE_BOX("203"));
+  EXPECT_EXIT(AsProgram([] { zero = 7 / zero; }), ExitedWithCode(4), KARN_MESSAGE_BOX("200"));
+  // An exception without a run-time error number shows the Windows exception code.
+  EXPECT_EXIT(AsProgram([] { asm volatile("ud2"); }), ExitedWithCode(4),
+              KARN_MESSAGE_BOX("-1073741795"));
+}
+
+TEST(WindowedDeathTest, CtrlCIsNotARunErrorOnWindows) {
+  EXPECT_EXIT(AsProgram([] { std::raise(SIGINT); }), KilledBySignal(SIGINT), "");
+}
+
+TEST(WindowedReport, TheMessageBoxHasNoOwnerCaptionErrorIconHandAndIsTaskModal) {
+  win32::LastMessageBox = {};
+  flavour::ReportRunError("RunError #203 at 00001234\r\n");
+  EXPECT_EQ(win32::LastMessageBox.calls, 1);
+  EXPECT_EQ(win32::LastMessageBox.owner, nullptr);
+  EXPECT_EQ(win32::LastMessageBox.caption, "Error!");
+  EXPECT_EQ(win32::LastMessageBox.text, "RunError #203 at 00001234");
+  EXPECT_EQ(win32::LastMessageBox.type, win32::MB_ICONHAND | win32::MB_TASKMODAL);
+  EXPECT_EQ(win32::LastMessageBox.language, 0);
+}
+
+TEST(GlobalMemory, AnAllocationThatCannotBeMadeAnswersNull) {
+  win32::SetLastError(0);
+  EXPECT_EQ(win32::GlobalAlloc(win32::GMEM_FIXED, hugeSize), nullptr);
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_NOT_ENOUGH_MEMORY);
+  void* block = win32::GlobalAlloc(win32::GMEM_ZEROINIT, 16);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(static_cast<unsigned char*>(block)[15], 0);
+  EXPECT_EQ(win32::GlobalFree(block), nullptr);
+}
+
+}  // namespace
+}  // namespace karn
