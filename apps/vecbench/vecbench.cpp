@@ -45,7 +45,8 @@ void RunVecbench() {
     StopwatchStart();
     for (uint32_t i = 0; i < kRepetitions; ++i) timed.kernel(VectorA, VectorB);
     StopwatchStop();
-    long double seconds = static_cast<long double>(StopwatchMicroseconds()) / kMicrosecondsPerSecond;
+    long double seconds =
+        static_cast<long double>(StopwatchMicroseconds()) / kMicrosecondsPerSecond;
     WriteLine(timed.label, Fixed{seconds, 5, 2}, " sec.");
   }
   WriteLine(Unsigned{DotProductPortable(VectorA, VectorB)});

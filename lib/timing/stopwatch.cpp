@@ -24,8 +24,9 @@ void StopwatchStop() { StopwatchStopCount = Reading(); }
 
 uint32_t StopwatchMicroseconds() {
   if (!TscUsable) {
-    return (static_cast<uint32_t>(StopwatchStopCount) - static_cast<uint32_t>(StopwatchStartCount)) *
-           1000u;
+    uint32_t start = static_cast<uint32_t>(StopwatchStartCount);
+    uint32_t stop = static_cast<uint32_t>(StopwatchStopCount);
+    return (stop - start) * 1000u;
   }
   if (CpuClockHz <= 0) return 0;
   uint64_t cycles = StopwatchStopCount - StopwatchStartCount;
