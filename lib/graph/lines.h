@@ -1,0 +1,38 @@
+#pragma once
+// Straight lines: clipped to the clip window in floating point, then traced point by point
+// through pixelWrite with DrawColour, a 32-bit on/off pattern and a thickness of 1 or 3.
+
+#include <cstdint>
+
+namespace karn {
+
+// Bit i on: the i-th point of a traced line (modulo 32) is drawn.
+extern uint32_t LinePattern;
+// 3 draws two more lines beside the first; any other value draws thin lines.
+extern uint16_t LineThickness;
+
+// Style 0 solid, 1 dotted (0x33333333), 2 dash-dot (0x1E3F1E3F), 3 dashed (0x1F1F1F1F),
+// 4 the user's 16-bit pattern twice. A style above 4: ResultCode 5, nothing changes. A
+// thickness other than 1 or 3: ResultCode 5 with the new pattern already in force.
+void SelectLineStyle(uint16_t style, uint16_t userPattern, uint16_t thickness);
+
+// Draws the line between two viewport points, both end points included.
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// The clip window in viewport coordinates, bounds inclusive.
+struct LineBounds {
+  int64_t left;
+  int64_t top;
+  int64_t right;
+  int64_t bottom;
+};
+
+// Cohen-Sutherland in double precision, end points truncated toward zero and moved in place
+// (also when the line then turns out invisible). True when a part of the line is visible; the
+// end points are then inside the bounds.
+bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBounds& bounds);
+
+// Traces a clipped line from the end point with the smaller y (the first one when level).
+void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+}  // namespace karn

@@ -1,0 +1,108 @@
+#include "lib/graph/pixel_transfers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lib/graph/graph_state.h"
+#include "lib/graph/pixel_routines.h"
+
+namespace karn {
+namespace {
+
+// Viewport to absolute coordinates are summed in 64 bits, so that no sum wraps into the
+// window; every bound test below is therefore exact.
+int64_t AbsoluteX(int32_t x) { return int64_t{x} + ViewportOrigin.x; }
+int64_t AbsoluteY(int32_t y) { return int64_t{y} + ViewportOrigin.y; }
+
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+template <typename Buffer, typename Slot>
+void TransferRow(int32_t x1, int32_t x2, int32_t y, Buffer buffer, Slot slot) {
+  int64_t ax1 = AbsoluteX(x1);
+  int64_t ax2 = AbsoluteX(x2);
+  const int64_t ay = AbsoluteY(y);
+  if (ay < ClipWindow.top || ay > ClipWindow.bottom || ax2 < ClipWindow.left ||
+      ax1 > ClipWindow.right) {
+    return;
+  }
+  if (ax1 < ClipWindow.left) {
+    buffer += (ClipWindow.left - ax1) * BytesPerPixel;
+    ax1 = ClipWindow.left;
+  }
+  ax2 = std::min<int64_t>(ax2, ClipWindow.right);
+  if (ax1 > ax2) return;  // x1 > x2: nothing to move
+  slot(static_cast<int32_t>(ax1 * BytesPerPixel), static_cast<int32_t>(ay),
+       static_cast<int32_t>((ax2 - ax1 + 1) * BytesPerPixel), buffer);
+}
+
+// Rows above and below the window would move nothing, so only the others are visited.
+template <typename Buffer, typename RowTransfer>
+void TransferBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Buffer buffer,
+                   RowTransfer row) {
+  if (x1 > x2 || y1 > y2) {
+    ResultCode = result::kBadArgument;
+    return;
+  }
+  ResultCode = result::kSuccess;
+  const int64_t rowBytes = (int64_t{x2} - x1 + 1) * BytesPerPixel;
+  const int64_t first = std::max<int64_t>(y1, int64_t{ClipWindow.top} - ViewportOrigin.y);
+  const int64_t last = std::min<int64_t>(y2, int64_t{ClipWindow.bottom} - ViewportOrigin.y);
+  for (int64_t y = first; y <= last; ++y) {
+    row(x1, x2, static_cast<int32_t>(y), buffer + (y - y1) * rowBytes);
+  }
+}
+
+int16_t HeaderField(const uint8_t* image, int offset) {
+  int16_t value;
+  std::memcpy(&value, image + offset, 2);
+  return value;
+}
+
+}  // namespace
+
+uint32_t ReadPixel(int32_t x, int32_t y) {
+  const int64_t ax = AbsoluteX(x);
+  const int64_t ay = AbsoluteY(y);
+  if (ax < ClipWindow.left || ax > ClipWindow.right || ay < ClipWindow.top ||
+      ay > ClipWindow.bottom) {
+    return 0;
+  }
+  return PixelRoutineTable.pixelRead(static_cast<int32_t>(ax), static_cast<int32_t>(ay));
+}
+
+void DrawRow(int32_t x1, int32_t x2, int32_t y, const uint8_t* source) {
+  TransferRow(x1, x2, y, source, PixelRoutineTable.spanWrite);
+}
+
+void CaptureRow(int32_t x1, int32_t x2, int32_t y, uint8_t* destination) {
+  TransferRow(x1, x2, y, destination, PixelRoutineTable.spanRead);
+}
+
+void DrawBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* source) {
+  TransferBlock(x1, y1, x2, y2, source, DrawRow);
+}
+
+void CaptureBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t* destination) {
+  TransferBlock(x1, y1, x2, y2, destination, CaptureRow);
+}
+
+void DrawImage(int32_t x, int32_t y, const uint8_t* image) {
+  DrawBlock(x, y, WrappingAdd(x, HeaderField(image, 0)), WrappingAdd(y, HeaderField(image, 2)),
+            image + kImageHeaderBytes);
+}
+
+void CaptureImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t* image) {
+  const uint16_t width1 = static_cast<uint16_t>(static_cast<uint32_t>(x2) - static_cast<uint32_t>(x1));
+  const uint16_t height1 = static_cast<uint16_t>(static_cast<uint32_t>(y2) - static_cast<uint32_t>(y1));
+  std::memcpy(image, &width1, 2);
+  std::memcpy(image + 2, &height1, 2);
+  CaptureBlock(x1, y1, x2, y2, image + kImageHeaderBytes);
+}
+
+int32_t QueryMaxX() { return ScreenWidth - 1; }
+int32_t QueryMaxY() { return ScreenHeight - 1; }
+uint32_t QueryMaxColour() { return MaxColour; }
+
+}  // namespace karn

@@ -1,0 +1,114 @@
+#include "lib/graph/seed_fill.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "lib/graph/graph_state.h"
+#include "lib/graph/pixel_routines.h"
+
+namespace karn {
+namespace {
+
+// The fill is the recursive scan-line fill run on an explicit stack: a frame is a filled
+// span whose row below, then row above, is being searched for seed-coloured pixels; each one
+// found starts a new frame, exactly where the recursive step would call itself. So the spans
+// are filled in the recursive order and the filled pixels are the same.
+struct FillFrame {
+  int32_t xl;
+  int32_t xr;
+  int32_t y;
+  int32_t next;   // the next pixel of the neighbouring row to look at
+  bool goingUp;   // searching the row above (the row below is done)
+};
+
+// Kept between fills, so that a large fill allocates once.
+std::vector<FillFrame> PendingSpans;
+
+uint32_t StoredValue(uint32_t colour) {
+  switch (BytesPerPixel) {
+    case 1:
+      return colour & 0xFFu;
+    case 2:
+      return colour & 0xFFFFu;
+    case 3:
+      return colour & 0xFFFFFFu;
+    default:
+      return colour;
+  }
+}
+
+// The fill works in absolute coordinates inside ClipWindow, so every read and span is inside
+// the window and goes straight to the table.
+class SeedFill {
+ public:
+  explicit SeedFill(uint32_t seed) : seed_(seed), read_(PixelRoutineTable.pixelRead) {}
+
+  // The recursive step's prologue for a seed-coloured pixel: extends to the span, fills it
+  // and pushes its frame. False when filling did not change the pixel (drawing disabled).
+  bool Enter(int32_t x, int32_t y) {
+    int32_t xl = x;
+    while (xl - 1 >= ClipWindow.left && read_(xl - 1, y) == seed_) --xl;
+    int32_t xr = x;
+    while (xr + 1 <= ClipWindow.right && read_(xr + 1, y) == seed_) ++xr;
+    PixelRoutineTable.spanFill(xl, xr, y);
+    if (read_(x, y) == seed_) return false;
+    PendingSpans.push_back(FillFrame{xl, xr, y, xl, false});
+    return true;
+  }
+
+  void Run(int32_t x, int32_t y) {
+    PendingSpans.clear();
+    if (!Enter(x, y)) return;
+    while (!PendingSpans.empty()) {
+      const size_t top = PendingSpans.size() - 1;
+      FillFrame frame = PendingSpans[top];
+      bool entered = false;
+      if (!frame.goingUp) {
+        entered = SearchRow(top, frame, frame.y + 1, frame.y < ClipWindow.bottom);
+        if (entered) continue;
+        frame.goingUp = true;
+        frame.next = frame.xl;
+        PendingSpans[top] = frame;
+      }
+      entered = SearchRow(top, frame, frame.y - 1, frame.y > ClipWindow.top);
+      if (entered) continue;
+      PendingSpans.pop_back();
+    }
+  }
+
+ private:
+  // Looks along the neighbouring row from frame.next on; enters the first seed pixel found.
+  bool SearchRow(size_t index, FillFrame frame, int32_t row, bool rowInside) {
+    if (!rowInside) return false;
+    for (int32_t i = frame.next; i <= frame.xr; ++i) {
+      if (read_(i, row) != seed_) continue;
+      PendingSpans[index].next = i + 1;
+      PendingSpans[index].goingUp = frame.goingUp;
+      if (!Enter(i, row)) {
+        PendingSpans.clear();
+      }
+      return true;
+    }
+    return false;
+  }
+
+  uint32_t seed_;
+  decltype(PixelRoutines::pixelRead) read_;
+};
+
+}  // namespace
+
+void FillRegion(int32_t x, int32_t y) {
+  const int64_t ax = int64_t{x} + ViewportOrigin.x;
+  const int64_t ay = int64_t{y} + ViewportOrigin.y;
+  if (ax < ClipWindow.left || ax > ClipWindow.right || ay < ClipWindow.top ||
+      ay > ClipWindow.bottom) {
+    return;
+  }
+  const uint32_t seed = PixelRoutineTable.pixelRead(static_cast<int32_t>(ax),
+                                                    static_cast<int32_t>(ay));
+  if (StoredValue(FillColour) == seed) return;
+  SeedFill(seed).Run(static_cast<int32_t>(ax), static_cast<int32_t>(ay));
+}
+
+}  // namespace karn

@@ -1,0 +1,28 @@
+#pragma once
+// The selected built-in font and the text direction and alignment, recorded for a text
+// renderer.
+
+#include <cstdint>
+
+namespace karn {
+
+extern const uint8_t* FontData;  // the selected font's table; null before the first selection
+extern int32_t FontHeight;       // pixel rows per glyph
+extern int32_t FontWidthBytes;   // bytes per glyph row
+extern int32_t GlyphBytes;       // FontWidthBytes x FontHeight
+extern int32_t TextDirection;    // 0 or 1
+
+struct TextAlignmentSetting {
+  int32_t horizontal;  // 0, 1 or 2
+  int32_t vertical;    // 0, 1 or 2
+};
+extern TextAlignmentSetting TextAlignment;
+
+// font 0 (8 x 8), 1 (8 x 14), 2 (8 x 16) or -1 (keep); direction 0 or 1. A bad font: ResultCode
+// 5 and nothing changes; a bad direction: ResultCode 5 with the font already selected.
+void SelectFont(int32_t font, int32_t direction);
+
+// Both 0 to 2, else ResultCode 5 and nothing changes.
+void SelectTextAlignment(uint32_t horizontal, uint32_t vertical);
+
+}  // namespace karn
