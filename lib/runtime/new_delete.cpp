@@ -41,3 +41,9 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace karn {
+// Referenced by the start-up, so that every program that starts the run-time links these
+// functions, also where a sanitizer's library offers its own.
+extern const bool AllocationFunctionsReplaced = true;
+}  // namespace karn

@@ -11,6 +11,9 @@
 #include "lib/runtime/text_channel.h"
 
 namespace karn {
+
+extern const bool AllocationFunctionsReplaced;
+
 namespace {
 
 // The over-aligned allocation functions end here when memory runs out (new_delete.cpp has
@@ -47,6 +50,9 @@ void StartRuntime() {
   InstallFaultHandlers();
   flavour::InstallFlavourSignals();
   std::set_new_handler(OnOutOfMemory);
+  // A reference that pulls new_delete.cpp into every program, ahead of a sanitizer's own
+  // allocation functions.
+  asm volatile("" : : "r"(&AllocationFunctionsReplaced));
   StandardInput = TextChannel{};
   StandardOutput = TextChannel{};
   ReopenForReading(StandardInput);

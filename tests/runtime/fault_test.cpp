@@ -20,8 +20,6 @@ namespace {
 using ::testing::ExitedWithCode;
 using testing::AsProgram;
 
-#define KARN_FAULTING __attribute__((noinline, no_sanitize("undefined", "address")))
-
 volatile int32_t zero = 0;
 volatile double doubleZero = 0.0;
 volatile double largest = DBL_MAX;

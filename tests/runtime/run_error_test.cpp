@@ -52,13 +52,14 @@ volatile std::size_t hugeSize = SIZE_MAX / 2;
 TEST(RunErrorDeathTest, MemoryThatCannotBeObtainedIs203) {
   EXPECT_EXIT(AsProgram([] { RunError(run_error::kHeapOverflow); }), ExitedWithCode(4),
               "^" KARN_RUN_ERROR("203") "$");
+  // (Under AddressSanitizer a warning about the failed allocation comes first.)
   EXPECT_EXIT(AsProgram([] { (void)GetMemory(hugeSize); }), ExitedWithCode(4),
-              "^" KARN_RUN_ERROR("203") "$");
+              KARN_RUN_ERROR("203") "$");
   EXPECT_EXIT(AsProgram([] {
                 char* volatile block = new char[hugeSize];
                 block[0] = 1;
               }),
-              ExitedWithCode(4), "^" KARN_RUN_ERROR("203") "$");
+              ExitedWithCode(4), KARN_RUN_ERROR("203") "$");
 }
 
 TEST(Heap, TheNothrowFormAnswersNullAndSmallBlocksAreUsable) {
@@ -149,7 +150,7 @@ TEST(RunErrorDeathTest, TheStatusOfAWriteCallbackBecomesTheRunError) {
 // run.
 ExitProcedure savedByFaulty = nullptr;
 void OuterExit() { (void)!::write(2, "outer ", 6); }
-void FaultyExit() {
+KARN_FAULTING void FaultyExit() {
   (void)!::write(2, "faulty ", 7);
   ExitProcedureSlot = savedByFaulty;
   volatile int* volatile nowhere = nullptr;

@@ -25,6 +25,10 @@ inline void Redirect(int descriptor, const char* path, int flags) {
   ::close(fd);
 }
 
+// Code that faults on purpose: neither inlined nor checked by the sanitizers, which would
+// report the fault themselves before the processor raises it.
+#define KARN_FAULTING __attribute__((noinline, no_sanitize("undefined", "address")))
+
 // The report pattern of a run-time error, for EXPECT_EXIT.
 #define KARN_RUN_ERROR(number) "RunError #" number " at [0-9A-F]{8}\r\n"
 

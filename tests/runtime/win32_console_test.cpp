@@ -43,13 +43,14 @@ TEST(ConsoleDeathTest, WithoutStandardOutputTheMessageBoxShowsTheError) {
               ExitedWithCode(4), "^Error!: RunError #203 at [0-9A-F]{8}\n$");
 }
 
+KARN_FAULTING uint32_t FaultingWrite(TextChannel&, const char*, uint32_t, uint32_t&) {
+  volatile int* volatile nowhere = nullptr;
+  return static_cast<uint32_t>(*nowhere);
+}
+
 TEST(ConsoleDeathTest, AFaultWhileShowingTheMessageStillEndsWithAPlainReport) {
   EXPECT_EXIT(AsProgram([] {
-                StandardOutput.write = [](TextChannel&, const char*, uint32_t,
-                                          uint32_t&) -> uint32_t {
-                  volatile int* volatile nowhere = nullptr;
-                  return static_cast<uint32_t>(*nowhere);
-                };
+                StandardOutput.write = FaultingWrite;
                 RunError(203);
               }),
               ExitedWithCode(4), "^" KARN_RUN_ERROR("203") "$");

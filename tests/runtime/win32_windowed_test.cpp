@@ -58,11 +58,13 @@ TEST(WindowedDeathTest, AFailedWriteIs305InTheMessageBox) {
 
 volatile std::size_t hugeSize = SIZE_MAX / 2;
 volatile int32_t zero = 0;
+KARN_FAULTING void DivideByZero() { zero = 7 / zero; }
 
 TEST(WindowedDeathTest, RunErrorsGoIntoTheMessageBox) {
+  // (Under AddressSanitizer a warning about the failed allocation comes first.)
   EXPECT_EXIT(AsProgram([] { (void)GetMemory(hugeSize); }), ExitedWithCode(4),
-              KARN_MESSAGE_BOX("203"));
-  EXPECT_EXIT(AsProgram([] { zero = 7 / zero; }), ExitedWithCode(4), KARN_MESSAGE_BOX("200"));
+              "Error!: RunError #203 at [0-9A-F]{8}\n$");
+  EXPECT_EXIT(AsProgram(DivideByZero), ExitedWithCode(4), KARN_MESSAGE_BOX("200"));
   // An exception without a run-time error number shows the Windows exception code.
   EXPECT_EXIT(AsProgram([] { asm volatile("ud2"); }), ExitedWithCode(4),
               KARN_MESSAGE_BOX("-1073741795"));
