@@ -5,11 +5,13 @@
 
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,15 +91,24 @@ void StopwatchAgainstMonotonic(benchmark::State& state, DotProductKernel kernel)
 // Keeps the ns per call of each run for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(bool colour)
+      : ConsoleReporter(colour ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions the median stands for the benchmark.
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        nsPerCall[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        nsPerCall[name] = run.GetAdjustedRealTime();
+        medianSeen.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && medianSeen.count(name) == 0) {
+        nsPerCall[name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> nsPerCall;
+  std::set<std::string> medianSeen;
 };
 
 void PrintRatios(const RatioReporter& reporter) {
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(isatty(STDOUT_FILENO) != 0);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios(reporter);
   PrintTscAgainstMonotonicRaw();
