@@ -1,0 +1,4 @@
+// The tickview tests run as a console program.
+namespace karn {
+extern const bool IsConsoleProgram = true;
+}

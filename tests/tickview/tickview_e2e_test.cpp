@@ -1,0 +1,276 @@
+// tickview end to end: the real program in a real terminal (tmux, 80 x 25), driven by keys.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string RunShell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A tmux server of its own with one 80 x 25 window running tickview; when the program ends
+// its exit code and the terminal's settings are kept in files and the window stays.
+class TickviewWindow {
+ public:
+  TickviewWindow() {
+    static int count = 0;
+    socket_ = "karn-tickview-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    dir_ = std::filesystem::temp_directory_path() / socket_;
+    std::filesystem::create_directories(dir_);
+    // The shell catches Ctrl+C itself (a handler, which the program does not inherit), so
+    // that it lives on to record how the program ended.
+    std::string script = "trap : INT QUIT; " + std::string(TICKVIEW_PROGRAM) + "; echo \\$? > " +
+                         (dir_ / "exit").string() + "; stty -a > " + (dir_ / "stty.part").string() +
+                         "; mv " + (dir_ / "stty.part").string() + " " + (dir_ / "stty").string() +
+                         "; exec sleep 600";
+    Tmux("new-session -d -x 80 -y 25 -s main \"sh -c '" + script + "'\"");
+  }
+  ~TickviewWindow() {
+    Tmux("kill-server");
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Tmux(const std::string& arguments) {
+    return RunShell("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+  }
+
+  std::vector<std::string> Screen() {
+    std::vector<std::string> lines;
+    std::stringstream text(Tmux("capture-pane -p -t main"));
+    std::string line;
+    while (std::getline(text, line)) lines.push_back(line);
+    lines.resize(25);
+    return lines;
+  }
+  std::string Line(int number) { return Screen()[static_cast<size_t>(number - 1)]; }
+
+  void Keys(const std::string& keys) { Tmux("send-keys -t main " + keys); }
+
+  // "x y visible" of the cursor.
+  std::string Cursor() {
+    return Tmux("display -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'");
+  }
+
+  bool Ended() { return std::filesystem::exists(dir_ / "stty"); }
+  std::string ExitCode() {
+    std::string text = ReadFile(dir_ / "exit");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  std::string TerminalSettings() { return ReadFile(dir_ / "stty"); }
+
+  bool WaitForTimers() {
+    return WaitUntil([&] { return StartsWith(Line(11), "QRX Timer #2      : "); }, 30);
+  }
+
+  // The seconds shown on timer line 10 or 11.
+  double Timer(int line) { return std::stod(Line(line).substr(20, 10)); }
+
+ private:
+  std::string socket_;
+  std::filesystem::path dir_;
+};
+
+bool HasSetting(const std::string& settings, const std::string& word) {
+  std::stringstream words(settings);
+  std::string w;
+  while (words >> w) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
+void ExpectCookedMode(const std::string& settings) {
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "ixon", "iexten"}) {
+    EXPECT_TRUE(HasSetting(settings, flag)) << flag << " in\n" << settings;
+  }
+}
+
+const char kHint1[] = "   - press `1` to restart this timer";
+const char kHint2[] = "   - press `2` to restart this timer";
+
+void ExpectInformationLines(const std::vector<std::string>& screen) {
+  EXPECT_EQ(screen[0], "Kel Timer Demo");
+  EXPECT_EQ(screen[1], "Karn library demonstration program");
+  EXPECT_EQ(screen[2], "");
+  EXPECT_TRUE(StartsWith(screen[3], "CPU type          : ") && screen[3].size() > 20) << screen[3];
+  ASSERT_TRUE(StartsWith(screen[4], "CPU speed         : ")) << screen[4];
+  std::string speed = screen[4].substr(20);
+  ASSERT_GT(speed.size(), 4u);
+  EXPECT_EQ(speed.substr(speed.size() - 4), " Mhz");
+  EXPECT_TRUE(AllDigits(speed.substr(0, speed.size() - 4))) << screen[4];
+  const char* labels[] = {"RDTSC instruction : ", "MMX technology    : ", "3DNow! technology : "};
+  for (int i = 0; i < 3; ++i) {
+    const std::string& line = screen[static_cast<size_t>(5 + i)];
+    EXPECT_TRUE(line == std::string(labels[i]) + "Supported" ||
+                line == std::string(labels[i]) + "Not supported")
+        << line;
+  }
+  EXPECT_EQ(screen[8], "");
+}
+
+void ExpectTimerLine(const std::string& line, const char* label, const char* hint) {
+  ASSERT_EQ(line.size(), 20u + 10u + 36u) << line;
+  EXPECT_TRUE(StartsWith(line, label)) << line;
+  std::string value = line.substr(20, 10);
+  EXPECT_TRUE(AllDigits(value.substr(0, 7)) && value[7] == '.' && AllDigits(value.substr(8)))
+      << line;
+  EXPECT_EQ(line.substr(30), hint);
+}
+
+TEST(TickviewInTmux, RunsItsTimersRestartsThemAndEndsOnEsc) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.Tmux("capture-pane -p -t main");
+
+  std::vector<std::string> screen = window.Screen();
+  ExpectInformationLines(screen);
+  ExpectTimerLine(screen[9], "QRX Timer #1      : ", kHint1);
+  ExpectTimerLine(screen[10], "QRX Timer #2      : ", kHint2);
+  EXPECT_EQ(screen[11], "");
+  EXPECT_EQ(screen[12], "Press \"Esc\" to quit this test");
+  std::string cursor = window.Cursor();
+  EXPECT_EQ(cursor.substr(cursor.size() - 2), "0\n") << cursor;  // hidden
+
+  // Both timers run.
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(11) >= 1.2; }, 10));
+
+  // 1 restarts timer 1 only.
+  window.Keys("1");
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(10) < window.Timer(11) - 1.0; }, 5))
+      << window.Line(10) << "\n"
+      << window.Line(11);
+
+  // Other keys are taken and change nothing: both timers go on.
+  double timer1 = window.Timer(10);
+  double timer2 = window.Timer(11);
+  window.Keys("x F1 Up a Enter Space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_GT(window.Timer(10), timer1);
+  EXPECT_GT(window.Timer(11), timer2);
+  EXPECT_FALSE(window.Ended());
+
+  // 2 restarts timer 2 only.
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(10) >= 1.0; }, 10));
+  window.Keys("2");
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(11) < window.Timer(10) - 0.8; }, 5))
+      << window.Line(10) << "\n"
+      << window.Line(11);
+
+  // Alt+N gives 0 and then 49, the digit 1: timer 1 restarts.
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(11) >= 1.0; }, 10));
+  window.Keys("M-n");
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(10) < window.Timer(11) - 0.8; }, 5))
+      << window.Line(10) << "\n"
+      << window.Line(11);
+
+  window.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10));
+  EXPECT_EQ(window.ExitCode(), "0");
+  ExpectCookedMode(window.TerminalSettings());
+
+  screen = window.Screen();
+  ExpectInformationLines(screen);
+  ExpectTimerLine(screen[9], "QRX Timer #1      : ", kHint1);
+  ExpectTimerLine(screen[10], "QRX Timer #2      : ", kHint2);
+  EXPECT_EQ(screen[11], "");
+  const std::string prefix = "Test performing time: ";
+  const std::string suffix = " secs.";
+  ASSERT_TRUE(StartsWith(screen[12], prefix)) << screen[12];
+  ASSERT_GT(screen[12].size(), prefix.size() + suffix.size());
+  EXPECT_EQ(screen[12].substr(screen[12].size() - suffix.size()), suffix);
+  std::string seconds =
+      screen[12].substr(prefix.size(), screen[12].size() - prefix.size() - suffix.size());
+  EXPECT_TRUE(AllDigits(seconds)) << screen[12];
+  EXPECT_GE(std::stoi(seconds), 3);
+  for (size_t line = 13; line < 25; ++line) EXPECT_EQ(screen[line], "") << line + 1;
+  EXPECT_EQ(window.Cursor(), "0 13 1\n");  // visible, on line 14
+}
+
+TEST(TickviewInTmux, CtrlCEndsWithRunError306OnARestoredTerminal) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.Tmux("capture-pane -p -t main");
+  window.Keys("C-c");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10));
+  EXPECT_EQ(window.ExitCode(), "4");
+  ExpectCookedMode(window.TerminalSettings());
+  std::vector<std::string> screen = window.Screen();
+  ExpectInformationLines(screen);
+  // The report lands where the program left the cursor, below the timer lines.
+  EXPECT_TRUE(StartsWith(screen[11], "RunError #306 at ")) << screen[11];
+  EXPECT_EQ(screen[11].size(), 17u + 8u) << screen[11];
+  EXPECT_EQ(screen[12], "Press \"Esc\" to quit this test");
+  std::string cursor = window.Cursor();
+  EXPECT_EQ(cursor.substr(cursor.size() - 2), "1\n") << cursor;  // visible again
+}
+
+TEST(TickviewRedirected, WritesTheFinalScreenAsPlainTextLines) {
+  std::filesystem::path out = std::filesystem::temp_directory_path() /
+                              ("karn-tickview-" + std::to_string(getpid()) + ".txt");
+  std::string command = "(printf '1x\\033'; sleep 1) | " + std::string(TICKVIEW_PROGRAM) + " > " +
+                        out.string() + "; echo $?";
+  EXPECT_EQ(RunShell(command), "0\n");
+  std::string text = ReadFile(out);
+  std::filesystem::remove(out);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 13u) << text;
+  ExpectInformationLines(lines);
+  ExpectTimerLine(lines[9], "QRX Timer #1      : ", kHint1);
+  ExpectTimerLine(lines[10], "QRX Timer #2      : ", kHint2);
+  EXPECT_EQ(lines[11], "");
+  EXPECT_TRUE(StartsWith(lines[12], "Test performing time: ")) << lines[12];
+  for (const std::string& l : lines) EXPECT_TRUE(l.empty() || l.back() != ' ') << l;
+}
+
+}  // namespace
