@@ -18,7 +18,6 @@ namespace {
 int32_t signalErrors[NSIG] = {};
 
 constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP};
-constexpr int kAsynchronousSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // How far from the stack pointer a fault still counts as the stack's own: a push or call
 // faults just below it, a new frame's locals lie above it.
@@ -120,7 +119,9 @@ void RaiseRunErrorOnSignal(int signal, int32_t number) {
 void HoldAsynchronousSignals() {
   sigset_t held;
   sigemptyset(&held);
-  for (int signal : kAsynchronousSignals) sigaddset(&held, signal);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signalErrors[signal] != 0) sigaddset(&held, signal);
+  }
   pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 

@@ -28,6 +28,19 @@ class TrappingFpu : public ::testing::Test {
   fenv_t saved_{};
 };
 
+volatile long double tiniestStep = 0x1p-63L;
+
+TEST_F(TrappingFpu, RoundsToNearestWithSixtyFourBitPrecisionAndTrapsThreeExceptions) {
+  EXPECT_EQ(fegetround(), FE_TONEAREST);
+  EXPECT_EQ(fegetexcept(), FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  // 1 + 2^-63 needs all 64 significand bits; 53-bit precision would round it to 1.
+  long double sum = 1.0L + tiniestStep;
+  EXPECT_NE(sum, 1.0L);
+  // Half of the last place rounds to even.
+  long double half = 1.0L + tiniestStep / 2;
+  EXPECT_EQ(half, 1.0L);
+}
+
 struct FixedCase {
   long double value;
   int32_t width;
