@@ -17,6 +17,9 @@ struct FileObject : KernelObject {
   explicit FileObject(int descriptor) : fd(descriptor) {}
   bool IsPermanent() const override { return true; }
   int fd;
+  // Set while the handle is attached to the console: WriteFile on it is console output
+  // (platform/win32/console_output.cpp).
+  BOOL (*consoleWrite)(const void* buffer, DWORD count, DWORD* written) = nullptr;
 };
 
 // Returns the object behind a handle as the given kind, or nullptr for another kind.

@@ -54,6 +54,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, voi
     lastError = ERROR_INVALID_HANDLE;
     return FALSE;
   }
+  if (object->consoleWrite != nullptr) return object->consoleWrite(buffer, count, written);
   if (object->fd == STDERR_FILENO) {
     std::ptrdiff_t n = device::WriteToHostErrorStream(buffer, count);
     if (n < 0) {
