@@ -12,9 +12,13 @@ Clock* installedClock = nullptr;
 
 }  // namespace
 
-Clock& CurrentClock() { return installedClock != nullptr ? *installedClock : hostClock; }
+Clock& CurrentClock() {
+  return installedClock != nullptr ? *installedClock : hostClock;
+}
 
-void InstallClock(Clock* clock) { installedClock = clock; }
+void InstallClock(Clock* clock) {
+  installedClock = clock;
+}
 
 uint64_t HostClock::MonotonicNanoseconds() {
   timespec now{};

@@ -25,7 +25,9 @@ void WriteReport(std::string_view text) {
 
 }  // namespace
 
-uintptr_t StandardHandle(bool output) { return output ? 1 : 0; }
+uintptr_t StandardHandle(bool output) {
+  return output ? 1 : 0;
+}
 
 uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_t& delivered,
                     uint32_t& apiCode) {
@@ -51,9 +53,13 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
   return 0;
 }
 
-void ReportRunError(std::string_view message) { WriteReport(message); }
+void ReportRunError(std::string_view message) {
+  WriteReport(message);
+}
 
-void ReportLastResort(std::string_view message) { WriteReport(message); }
+void ReportLastResort(std::string_view message) {
+  WriteReport(message);
+}
 
 void ReportIoError(uint32_t status, uint32_t apiCode) {
   std::string text = "I/O error: status = " + FormatUnsigned(status) +
@@ -74,7 +80,9 @@ int32_t OtherExceptionNumber(int signal, int code) {
   return static_cast<int32_t>(number);
 }
 
-void* AllocateBlock(std::size_t bytes) { return std::malloc(bytes != 0 ? bytes : 1); }
+void* AllocateBlock(std::size_t bytes) {
+  return std::malloc(bytes != 0 ? bytes : 1);
+}
 
 bool FreeBlock(void* block) {
   std::free(block);

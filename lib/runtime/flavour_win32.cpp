@@ -36,8 +36,8 @@ uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_
 uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint32_t& written,
                      uint32_t& apiCode) {
   win32::DWORD actual = 0;
-  win32::BOOL ok = win32::WriteFile(reinterpret_cast<win32::HANDLE>(handle), source, count,
-                                    &actual, nullptr);
+  win32::BOOL ok =
+      win32::WriteFile(reinterpret_cast<win32::HANDLE>(handle), source, count, &actual, nullptr);
   written = actual;
   if (!ok) apiCode = win32::GetLastError();
   return 0;
@@ -79,8 +79,12 @@ void* AllocateBlock(std::size_t bytes) {
   return win32::GlobalAlloc(win32::GMEM_FIXED, static_cast<win32::SIZE_T>(bytes));
 }
 
-bool FreeBlock(void* block) { return win32::GlobalFree(block) == nullptr; }
+bool FreeBlock(void* block) {
+  return win32::GlobalFree(block) == nullptr;
+}
 
-void EndProcess(int32_t exitCode) { win32::ExitProcess(static_cast<win32::UINT>(exitCode)); }
+void EndProcess(int32_t exitCode) {
+  win32::ExitProcess(static_cast<win32::UINT>(exitCode));
+}
 
 }  // namespace karn::flavour

@@ -155,7 +155,7 @@ std::string FormatFixed(long double value, int32_t width, int32_t decimals) {
   // multiplied by 10 each time, are floor(|value| * 10^d + 1/2).
   int32_t exactDecimals = decimals < kMostExactDecimals ? decimals : kMostExactDecimals;
   int exponent = 0;
-  long double significand = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
+  long double significand = std::frexp(std::fabs(value), &exponent);   // in [0.5, 1)
   auto mantissa = static_cast<uint64_t>(std::ldexp(significand, 64));  // exact: 64 bits
   exponent -= 64;                                                      // |value| = m * 2^e
   Natural digits{static_cast<uint32_t>(mantissa), static_cast<uint32_t>(mantissa >> 32)};

@@ -18,6 +18,8 @@ double ToDouble(Real48 value) {
   return std::bit_cast<double>(bits);
 }
 
-double CutToReal48(double value) { return ToDouble(ToReal48(value)); }
+double CutToReal48(double value) {
+  return ToDouble(ToReal48(value));
+}
 
 }  // namespace karn

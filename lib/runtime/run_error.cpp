@@ -55,7 +55,8 @@ void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]) {
   } while (magnitude != 0);
   while (count > 0) *out++ = digits[--count];
   out = AppendText(out, " at ");
-  for (int shift = 28; shift >= 0; shift -= 4) *out++ = "0123456789ABCDEF"[(address >> shift) & 0xF];
+  for (int shift = 28; shift >= 0; shift -= 4)
+    *out++ = "0123456789ABCDEF"[(address >> shift) & 0xF];
   out = AppendText(out, "\r\n");
   *out = '\0';
 }

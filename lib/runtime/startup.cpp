@@ -18,7 +18,9 @@ namespace {
 
 // The over-aligned allocation functions end here when memory runs out (new_delete.cpp has
 // the others).
-void OnOutOfMemory() { RunError(run_error::kHeapOverflow); }
+void OnOutOfMemory() {
+  RunError(run_error::kHeapOverflow);
+}
 
 }  // namespace
 

@@ -9,10 +9,10 @@ struct TextChannel;
 
 // Read: fill up to `count` bytes at `destination`, set `delivered`; returns an error code,
 // 0 for success. Write: transfer `count` bytes from `source`, set `written`; same result.
-using ChannelReadCallback = uint32_t (*)(TextChannel& channel, char* destination,
-                                         uint32_t count, uint32_t& delivered);
-using ChannelWriteCallback = uint32_t (*)(TextChannel& channel, const char* source,
-                                          uint32_t count, uint32_t& written);
+using ChannelReadCallback = uint32_t (*)(TextChannel& channel, char* destination, uint32_t count,
+                                         uint32_t& delivered);
+using ChannelWriteCallback = uint32_t (*)(TextChannel& channel, const char* source, uint32_t count,
+                                          uint32_t& written);
 
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 

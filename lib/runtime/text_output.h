@@ -36,8 +36,12 @@ struct Fixed {
   int32_t decimals;
 };
 
-inline void AppendItem(std::string& out, std::string_view text) { out += text; }
-inline void AppendItem(std::string& out, char c) { out += c; }
+inline void AppendItem(std::string& out, std::string_view text) {
+  out += text;
+}
+inline void AppendItem(std::string& out, char c) {
+  out += c;
+}
 inline void AppendItem(std::string& out, const Padded& item) {
   out += PadToWidth(item.text, item.width);
 }

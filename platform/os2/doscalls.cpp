@@ -61,7 +61,9 @@ APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual) {
   }
 }
 
-void DosExit(ULONG /*action*/, ULONG result) { device::EndHostProcess(result); }
+void DosExit(ULONG /*action*/, ULONG result) {
+  device::EndHostProcess(result);
+}
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG length) {
   if (first != QSV_MS_COUNT || last != QSV_MS_COUNT || length < sizeof(ULONG)) {

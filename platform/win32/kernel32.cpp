@@ -106,7 +106,9 @@ BOOL CloseHandle(HANDLE object) {
   return TRUE;
 }
 
-void ExitProcess(UINT exitCode) { device::EndHostProcess(exitCode); }
+void ExitProcess(UINT exitCode) {
+  device::EndHostProcess(exitCode);
+}
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
   if (size == 0) return 0;
@@ -121,8 +123,8 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
 }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-  void* block = (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1)
-                                        : std::malloc(bytes ? bytes : 1);
+  void* block =
+      (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
   if (block == nullptr) lastError = ERROR_NOT_ENOUGH_MEMORY;
   return block;
 }
@@ -132,8 +134,12 @@ HGLOBAL GlobalFree(HGLOBAL block) {
   return nullptr;
 }
 
-DWORD GetLastError() { return lastError; }
+DWORD GetLastError() {
+  return lastError;
+}
 
-void SetLastError(DWORD error) { lastError = error; }
+void SetLastError(DWORD error) {
+  lastError = error;
+}
 
 }  // namespace win32

@@ -66,8 +66,8 @@ TEST(Addr2line, TheReportedAddressNamesTheFaultingSourceLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     int status = 0;
-    std::string report =
-        RunCommand(std::string("'") + KARN_FAULT_PROGRAM + "' " + c.mode + " 2>&1 </dev/null", status);
+    std::string report = RunCommand(
+        std::string("'") + KARN_FAULT_PROGRAM + "' " + c.mode + " 2>&1 </dev/null", status);
     ASSERT_TRUE(WIFEXITED(status)) << report;
     EXPECT_EQ(WEXITSTATUS(status), 4) << report;
     std::string number;

@@ -15,10 +15,12 @@
 namespace karn {
 namespace {
 
-using ::testing::ExitedWithCode;
 using testing::AsProgram;
+using ::testing::ExitedWithCode;
 
-void Say(const char* text) { (void)!::write(2, text, std::strlen(text)); }
+void Say(const char* text) {
+  (void)!::write(2, text, std::strlen(text));
+}
 
 // Three modules that install exit procedures the way the library's modules do: save the
 // slot's content at start-up, put it back before returning.
@@ -39,7 +41,9 @@ void TimingExit() {
   ExitProcedureSlot = savedByTiming;
 }
 // An exit procedure that does not put the saved content back.
-void ForgetfulExit() { Say("forgetful "); }
+void ForgetfulExit() {
+  Say("forgetful ");
+}
 
 void InstallSound() {
   savedBySound = ExitProcedureSlot;

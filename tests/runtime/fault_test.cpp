@@ -17,15 +17,17 @@
 namespace karn {
 namespace {
 
-using ::testing::ExitedWithCode;
 using testing::AsProgram;
+using ::testing::ExitedWithCode;
 
 volatile int32_t zero = 0;
 volatile double doubleZero = 0.0;
 volatile double largest = DBL_MAX;
 volatile bool keepGoing = true;
 
-KARN_FAULTING void DivideIntegerByZero() { zero = 100 / zero; }
+KARN_FAULTING void DivideIntegerByZero() {
+  zero = 100 / zero;
+}
 KARN_FAULTING void WriteThroughNull() {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
@@ -36,29 +38,48 @@ KARN_FAULTING int Recurse(int depth) {
   if (keepGoing) return Recurse(depth + 1) + frame[0];
   return 0;
 }
-void OverflowTheStack() { (void)Recurse(0); }
-KARN_FAULTING void DivideRealByZero() { doubleZero = 1.0 / doubleZero; }
-KARN_FAULTING void OverflowAReal() { largest = largest * 4.0; }
-KARN_FAULTING void InvalidRealOperation() { doubleZero = doubleZero / doubleZero; }
+void OverflowTheStack() {
+  (void)Recurse(0);
+}
+KARN_FAULTING void DivideRealByZero() {
+  doubleZero = 1.0 / doubleZero;
+}
+KARN_FAULTING void OverflowAReal() {
+  largest = largest * 4.0;
+}
+KARN_FAULTING void InvalidRealOperation() {
+  doubleZero = doubleZero / doubleZero;
+}
 KARN_FAULTING void OverflowAnExtendedReal() {
   volatile long double big = LDBL_MAX;
   big = big * 2.0L;
 }
-void Breakpoint() { asm volatile("int3"); }
-void IllegalInstruction() { asm volatile("ud2"); }
+void Breakpoint() {
+  asm volatile("int3");
+}
+void IllegalInstruction() {
+  asm volatile("ud2");
+}
 // x86-64 has no instruction that raises integer overflow; the signal it would bring is sent
 // by hand, with its code, to the calling thread.
 void SignalIntegerOverflow() {
   siginfo_t info{};
   info.si_signo = SIGFPE;
   info.si_code = FPE_INTOVF;
-  syscall(SYS_rt_tgsigqueueinfo, getpid(), static_cast<pid_t>(syscall(SYS_gettid)), SIGFPE,
-          &info);
+  syscall(SYS_rt_tgsigqueueinfo, getpid(), static_cast<pid_t>(syscall(SYS_gettid)), SIGFPE, &info);
 }
-void CtrlC() { raise(SIGINT); }
-void CtrlBreak() { raise(SIGQUIT); }
-void Terminate() { raise(SIGTERM); }
-void HangUp() { raise(SIGHUP); }
+void CtrlC() {
+  raise(SIGINT);
+}
+void CtrlBreak() {
+  raise(SIGQUIT);
+}
+void Terminate() {
+  raise(SIGTERM);
+}
+void HangUp() {
+  raise(SIGHUP);
+}
 
 struct FaultCase {
   const char* name;
@@ -84,8 +105,7 @@ TEST(FaultDeathTest, EachFaultEndsAsItsRunErrorWithExitCode4) {
       {"hang-up", HangUp, KARN_RUN_ERROR("308")},
   };
   for (const FaultCase& c : cases) {
-    EXPECT_EXIT(AsProgram(c.fault), ExitedWithCode(4), std::string("^") + c.report + "$")
-        << c.name;
+    EXPECT_EXIT(AsProgram(c.fault), ExitedWithCode(4), std::string("^") + c.report + "$") << c.name;
   }
 }
 
@@ -134,10 +154,17 @@ TEST(FaultMapping, SignalCodesGiveTheRunErrorNumbers) {
     int32_t number;
   };
   const Case cases[] = {
-      {SIGFPE, FPE_INTDIV, 200}, {SIGFPE, FPE_FLTDIV, 200}, {SIGFPE, FPE_INTOVF, 215},
-      {SIGFPE, FPE_FLTOVF, 205}, {SIGFPE, FPE_FLTUND, 206}, {SIGFPE, FPE_FLTINV, 207},
-      {SIGFPE, FPE_FLTSUB, 201}, {SIGSEGV, SEGV_MAPERR, 216}, {SIGSEGV, SEGV_ACCERR, 216},
-      {SIGBUS, BUS_ADRERR, 216}, {SIGTRAP, TRAP_BRKPT, 305},
+      {SIGFPE, FPE_INTDIV, 200},
+      {SIGFPE, FPE_FLTDIV, 200},
+      {SIGFPE, FPE_INTOVF, 215},
+      {SIGFPE, FPE_FLTOVF, 205},
+      {SIGFPE, FPE_FLTUND, 206},
+      {SIGFPE, FPE_FLTINV, 207},
+      {SIGFPE, FPE_FLTSUB, 201},
+      {SIGSEGV, SEGV_MAPERR, 216},
+      {SIGSEGV, SEGV_ACCERR, 216},
+      {SIGBUS, BUS_ADRERR, 216},
+      {SIGTRAP, TRAP_BRKPT, 305},
       {SIGILL, ILL_ILLOPC, static_cast<int32_t>(0xC000001C)},
       {SIGILL, ILL_PRVOPC, static_cast<int32_t>(0xC0000096)},
   };

@@ -18,13 +18,15 @@
 
 // Under AddressSanitizer, an allocation that cannot be satisfied answers nullptr as it does
 // without it, instead of ending the test with the sanitizer's own report.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
 
 namespace karn {
 namespace {
 
-using ::testing::ExitedWithCode;
 using testing::AsProgram;
+using ::testing::ExitedWithCode;
 using testing::Redirect;
 
 TEST(RunErrorMessage, NumberAsSignedDecimalAddressAsEightUpperCaseHexDigits) {
@@ -149,7 +151,9 @@ TEST(RunErrorDeathTest, TheStatusOfAWriteCallbackBecomesTheRunError) {
 // A fault in an exit procedure becomes the error reported; the procedures after it still
 // run.
 ExitProcedure savedByFaulty = nullptr;
-void OuterExit() { (void)!::write(2, "outer ", 6); }
+void OuterExit() {
+  (void)!::write(2, "outer ", 6);
+}
 KARN_FAULTING void FaultyExit() {
   (void)!::write(2, "faulty ", 7);
   ExitProcedureSlot = savedByFaulty;

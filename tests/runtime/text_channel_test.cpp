@@ -16,8 +16,8 @@
 namespace karn {
 namespace {
 
-using ::testing::ExitedWithCode;
 using testing::AsProgram;
+using ::testing::ExitedWithCode;
 
 // Replaces the standard channels for a test and puts them back afterwards.
 class Channels : public ::testing::Test {

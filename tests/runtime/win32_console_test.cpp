@@ -13,8 +13,8 @@
 namespace karn {
 namespace {
 
-using ::testing::ExitedWithCode;
 using testing::AsProgram;
+using ::testing::ExitedWithCode;
 
 TEST(ConsoleDeathTest, RunErrorsGoThroughTheStandardOutputChannel) {
   EXPECT_EXIT(AsProgram([] {

@@ -15,14 +15,16 @@
 #include "platform/win32/user32.h"
 #include "tests/runtime/runtime_test_support.h"
 
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
 
 namespace karn {
 namespace {
 
+using testing::AsProgram;
 using ::testing::ExitedWithCode;
 using ::testing::KilledBySignal;
-using testing::AsProgram;
 using testing::Redirect;
 
 #define KARN_MESSAGE_BOX(number) "^Error!: RunError #" number " at [0-9A-F]{8}\n$"
@@ -58,7 +60,9 @@ TEST(WindowedDeathTest, AFailedWriteIs305InTheMessageBox) {
 
 volatile std::size_t hugeSize = SIZE_MAX / 2;
 volatile int32_t zero = 0;
-KARN_FAULTING void DivideByZero() { zero = 7 / zero; }
+KARN_FAULTING void DivideByZero() {
+  zero = 7 / zero;
+}
 
 TEST(WindowedDeathTest, RunErrorsGoIntoTheMessageBox) {
   // (Under AddressSanitizer a warning about the failed allocation comes first.)
