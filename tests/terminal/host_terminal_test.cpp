@@ -1,0 +1,236 @@
+// The host terminal on a pseudo-terminal and on pipes, in this process.
+
+#include "device/terminal/host_terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/terminal/event_printing.h"
+
+namespace device {
+namespace {
+
+// What a file descriptor has to read now (waiting up to `ms` for the first byte).
+std::string Drain(int fd, int ms = 20) {
+  std::string out;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, out.empty() ? ms : 5) > 0) {
+    char buffer[65536];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+class Pty {
+ public:
+  Pty() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  int master = -1;
+  int slave = -1;
+};
+
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (fds[0] >= 0) close(fds[0]);
+    fds[0] = -1;
+  }
+  void CloseWrite() {
+    if (fds[1] >= 0) close(fds[1]);
+    fds[1] = -1;
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST(HostTerminal, EntersRawModeKeepingSignalsAndRestoresTheSavedModes) {
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  {
+    HostTerminal terminal(pty.slave, pty.slave);
+    EXPECT_TRUE(terminal.InputIsTerminal());
+    EXPECT_EQ(terminal.Screen().Columns(), 80);
+    EXPECT_EQ(terminal.Screen().Rows(), 25);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
+    EXPECT_FALSE(raw.c_lflag & ICANON);
+    EXPECT_FALSE(raw.c_lflag & ECHO);
+    EXPECT_FALSE(raw.c_iflag & ICRNL);
+    EXPECT_TRUE(raw.c_lflag & ISIG);
+    EXPECT_EQ(raw.c_cc[VINTR], before.c_cc[VINTR]);
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_FALSE(fcntl(pty.slave, F_GETFL) & O_NONBLOCK);
+    terminal.Restore();
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cc[VSUSP], before.c_cc[VSUSP]);
+  }
+}
+
+TEST(HostTerminal, KeysTypedBeforeRawModeAreKept) {
+  Pty pty;
+  pty.Type("ab");  // still in the cooked line buffer
+  HostTerminal terminal(pty.slave, pty.slave);
+  InputEvent event;
+  ASSERT_TRUE(terminal.ReadEvent(event, 1000));
+  EXPECT_EQ(event.key.character, 'a');
+  ASSERT_TRUE(terminal.ReadEvent(event, 1000));
+  EXPECT_EQ(event.key.character, 'b');
+  EXPECT_FALSE(terminal.PeekEvent(event));
+}
+
+TEST(HostTerminal, RefreshSendsOnlyChangesAndAtMostOneFramePerFrameTime) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().SetCursorVisible(false);
+  terminal.Refresh();
+  std::string first = Drain(pty.master);
+  EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
+  EXPECT_GT(first.size(), 80u * 25u);
+
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // nothing changed, nothing sent
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  terminal.Screen().Put(3, 4, {'x', 0x07});
+  auto start = std::chrono::steady_clock::now();
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master), "\x1b[5;4Hx");
+  terminal.Screen().Put(4, 4, {'y', 0x07});
+  terminal.Refresh();
+  std::string early = Drain(pty.master, 1);
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(12)) {
+    EXPECT_EQ(early, "");  // too soon for another frame
+  }
+  terminal.Flush();
+  EXPECT_EQ(early + Drain(pty.master), "y");
+}
+
+TEST(HostTerminal, BellFollowsThePendingFrameInOneWrite) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().SetCursorVisible(false);
+  terminal.Flush();
+  Drain(pty.master);
+  terminal.Screen().Put(0, 0, {'b', 0x07});
+  terminal.Bell();
+  EXPECT_EQ(Drain(pty.master), "\x1b[1;1Hb\a");
+}
+
+TEST(HostTerminal, ReadingPresentsFirstAndLoneEscWaitsForTheTimeout) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().Put(0, 0, {'r', 0x07});
+  pty.Type("\x1b");
+  auto start = std::chrono::steady_clock::now();
+  InputEvent event;
+  ASSERT_TRUE(terminal.ReadEvent(event, 2000));
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(event.key.character, 27);
+  EXPECT_EQ(event.key.modifiers, 0);
+  EXPECT_GE(waited, std::chrono::milliseconds(45));
+  EXPECT_NE(Drain(pty.master).find('r'), std::string::npos);
+}
+
+TEST(HostTerminal, CancelWaitWakesABlockedReader) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  bool answer = true;
+  std::thread reader([&] {
+    InputEvent event;
+    answer = terminal.WaitInput(-1);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  terminal.CancelWait();
+  reader.join();
+  EXPECT_FALSE(answer);
+}
+
+TEST(HostTerminal, RestoreSendsTheLastFrameAndGivesEverythingBack) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.SetMouseReporting(true);
+  EXPECT_EQ(Drain(pty.master), "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+  terminal.Screen().Put(2, 1, {'e', 0x1E});
+  terminal.Screen().SetCursor(7, 3);
+  terminal.Screen().SetCursorVisible(false);
+  terminal.Restore();
+  std::string out = Drain(pty.master);
+  EXPECT_NE(out.find("\x1b[2;1H  \x1b[93;44me\x1b[37;40m "), std::string::npos) << testing::PrintToString(out);
+  const std::string tail = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[4;8H";
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  terminal.Screen().Put(0, 0, {'n', 0x07});
+  terminal.Flush();
+  terminal.Restore();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // nothing after the restore
+}
+
+TEST(HostTerminal, OutputThatIsNoTerminalGetsThePlainFinalScreenOnly) {
+  Pty pty;
+  Pipe out;
+  HostTerminal terminal(pty.slave, out.fds[1]);
+  EXPECT_FALSE(terminal.OutputIsTerminal());
+  EXPECT_EQ(terminal.Screen().Columns(), 80);
+  EXPECT_EQ(terminal.Screen().Rows(), 25);
+  terminal.Screen().Put(0, 0, {'h', 0x1E});
+  terminal.Screen().Put(1, 0, {'i', 0x1E});
+  terminal.Screen().Put(3, 2, {0xC9, 0x07});
+  terminal.Refresh();
+  terminal.Flush();
+  terminal.Bell();
+  EXPECT_EQ(Drain(out.fds[0], 5), "");
+  terminal.Restore();
+  EXPECT_EQ(Drain(out.fds[0]), "hi\n\n   \xe2\x95\x94\n");
+}
+
+TEST(HostTerminal, InputThatIsNoTerminalIsDecodedAndItsEndResolvesAWaitingEsc) {
+  Pty pty;
+  Pipe in;
+  HostTerminal terminal(in.fds[0], pty.slave);
+  EXPECT_FALSE(terminal.InputIsTerminal());
+  ASSERT_EQ(write(in.fds[1], "k\x1b[B\x1b", 5), 5);
+  in.CloseWrite();
+  InputEvent event;
+  ASSERT_TRUE(terminal.ReadEvent(event, 1000));
+  EXPECT_EQ(event.key.character, 'k');
+  ASSERT_TRUE(terminal.ReadEvent(event, 1000));
+  EXPECT_EQ(event.key.scanCode, scan::kDown);
+  ASSERT_TRUE(terminal.ReadEvent(event, 1000));
+  EXPECT_EQ(event.key.character, 27);
+  // At the end of the input a wait times out instead of spinning or failing.
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(terminal.ReadEvent(event, 100));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(95));
+}
+
+}  // namespace
+}  // namespace device
