@@ -2,7 +2,7 @@
 // in console programs and in a message box in windowed ones.
 
 #include <csignal>
-#include <string>
+#include <cstring>
 
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/io_check.h"
@@ -52,9 +52,13 @@ void ReportRunError(std::string_view message) {
     if (status == 0 && written == message.size()) return;
     // Standard output is gone; the message box still reaches the user.
   }
-  std::string text(message);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  win32::MessageBoxExA(nullptr, text.c_str(), "Error!",
+  // Without its line end; built on the stack, as this may run in a fault handler.
+  char text[64];
+  size_t length = message.size() < sizeof text ? message.size() : sizeof text - 1;
+  while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r')) --length;
+  std::memcpy(text, message.data(), length);
+  text[length] = '\0';
+  win32::MessageBoxExA(nullptr, text, "Error!",
                        win32::MB_OK | win32::MB_ICONHAND | win32::MB_TASKMODAL, 0);
 }
 

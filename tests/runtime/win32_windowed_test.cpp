@@ -15,7 +15,12 @@
 #include "platform/win32/user32.h"
 #include "tests/runtime/runtime_test_support.h"
 
+// Under the sanitizers, an allocation that cannot be satisfied answers nullptr as it does
+// without them, instead of ending the test with the sanitizer's own report.
 extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options() {
   return "allocator_may_return_null=1";
 }
 
@@ -83,8 +88,8 @@ TEST(WindowedReport, TheMessageBoxHasNoOwnerCaptionErrorIconHandAndIsTaskModal) 
   flavour::ReportRunError("RunError #203 at 00001234\r\n");
   EXPECT_EQ(win32::LastMessageBox.calls, 1);
   EXPECT_EQ(win32::LastMessageBox.owner, nullptr);
-  EXPECT_EQ(win32::LastMessageBox.caption, "Error!");
-  EXPECT_EQ(win32::LastMessageBox.text, "RunError #203 at 00001234");
+  EXPECT_STREQ(win32::LastMessageBox.caption, "Error!");
+  EXPECT_STREQ(win32::LastMessageBox.text, "RunError #203 at 00001234");
   EXPECT_EQ(win32::LastMessageBox.type, win32::MB_ICONHAND | win32::MB_TASKMODAL);
   EXPECT_EQ(win32::LastMessageBox.language, 0);
 }
