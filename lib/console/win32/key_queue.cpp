@@ -1,0 +1,67 @@
+// KeyQueue: the console key codes from the reader thread, and the key translation.
+
+#include <algorithm>
+#include <iterator>
+
+#include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/key_lock.h"
+#include "platform/win32/console.h"
+#include "platform/win32/synch.h"
+
+namespace karn {
+
+uint8_t KeyQueue[kKeyQueueSize] = {};
+std::atomic<uint32_t> KeyCount{0};
+win32::HANDLE KeySemaphore = nullptr;
+
+namespace {
+
+template <size_t N>
+bool IsIn(const uint8_t (&table)[N], uint8_t value) {
+  return std::find(std::begin(table), std::end(table), value) != std::end(table);
+}
+
+// Called under KeyLock.
+void Append(uint8_t code) {
+  uint32_t count = KeyCount.load();
+  KeyQueue[count] = code;
+  KeyCount.store(count + 1);
+}
+
+}  // namespace
+
+std::mutex& KeyLock() {
+  static std::mutex& lock = *new std::mutex;  // the reader may outlive static destruction
+  return lock;
+}
+
+void StoreConsoleKey(bool keyDown, uint8_t scanCode, uint8_t character, uint32_t controlKeyState) {
+  if (!keyDown || IsIn(ModifierScanCodes, scanCode)) return;
+  std::lock_guard<std::mutex> lock(KeyLock());
+  // Checked under the lock: once StopConsoleInput has turned keyboard input off and closed
+  // the semaphore, a key the reader was still translating is dropped.
+  if (!KeyboardEventsOn.load() || KeyCount.load() >= kKeyQueueRefuseAt) return;
+  const bool alt = (controlKeyState & (win32::RIGHT_ALT_PRESSED | win32::LEFT_ALT_PRESSED)) != 0;
+  if ((IsIn(ExtendedScanCodes, scanCode) && IsIn(ExtendedKeyCharacters, character)) || alt) {
+    Append(0);
+    Append(scanCode);
+  } else {
+    Append(character);
+  }
+  // Past the maximum the release fails; the waiter is awake already then.
+  win32::ReleaseSemaphore(KeySemaphore, 1, nullptr);
+}
+
+bool TakeConsoleKey(uint8_t& code) {
+  std::lock_guard<std::mutex> lock(KeyLock());
+  uint32_t count = KeyCount.load();
+  if (count == 0) return false;
+  code = KeyQueue[0];
+  std::copy(KeyQueue + 1, KeyQueue + count, KeyQueue);
+  KeyCount.store(count - 1);
+  return true;
+}
+
+void EmptyKeyQueueLocked() { KeyCount.store(0); }
+
+}  // namespace karn

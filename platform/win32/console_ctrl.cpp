@@ -1,0 +1,149 @@
+#include "platform/win32/console_ctrl.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/kernel32.h"
+
+namespace win32 {
+namespace {
+
+// An event travels to the handler thread as one byte: its type, and this bit when
+// GenerateConsoleCtrlEvent raised it.
+constexpr uint8_t kGenerated = 0x80;
+
+struct ControlState {
+  std::mutex mutex;
+  std::condition_variable handled;
+  std::vector<PHANDLER_ROUTINE> handlers;
+  bool ignoreCtrlC = false;
+  uint64_t generatedRaised = 0;
+  uint64_t generatedHandled = 0;
+  bool started = false;
+};
+
+ControlState& Control() {
+  // Never destroyed: the handler thread outlives everything else.
+  static ControlState& state = *new ControlState;
+  return state;
+}
+
+int eventPipe[2] = {-1, -1};
+
+void OnSignal(int signal) {
+  const int saved = errno;
+  uint8_t type = static_cast<uint8_t>(signal == SIGQUIT ? CTRL_BREAK_EVENT : CTRL_C_EVENT);
+  ssize_t ignored = ::write(eventPipe[1], &type, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+bool RunHandlers(DWORD type) {
+  std::vector<PHANDLER_ROUTINE> handlers;
+  {
+    std::lock_guard<std::mutex> lock(Control().mutex);
+    if (type == CTRL_C_EVENT && Control().ignoreCtrlC) return true;
+    handlers = Control().handlers;
+  }
+  for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
+    if ((*handler)(type)) return true;
+  }
+  return false;
+}
+
+void HandleEvents() {
+  for (;;) {
+    uint8_t event = 0;
+    ssize_t n = ::read(eventPipe[0], &event, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n != 1) return;
+    if (!RunHandlers(event & ~kGenerated)) ExitProcess(STATUS_CONTROL_C_EXIT);
+    if (event & kGenerated) {
+      std::lock_guard<std::mutex> lock(Control().mutex);
+      ++Control().generatedHandled;
+      Control().handled.notify_all();
+    }
+  }
+}
+
+// Called with Control().mutex held.
+void StartLocked() {
+  if (Control().started) return;
+  Control().started = true;
+  if (pipe2(eventPipe, O_CLOEXEC) != 0) return;
+  // The handler thread takes no signals itself; they interrupt some other thread.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  std::thread(HandleEvents).detach();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGQUIT, &action, nullptr);
+}
+
+}  // namespace
+
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
+  std::lock_guard<std::mutex> lock(Control().mutex);
+  StartLocked();
+  if (handler == nullptr) {
+    Control().ignoreCtrlC = add != FALSE;
+    return TRUE;
+  }
+  std::vector<PHANDLER_ROUTINE>& handlers = Control().handlers;
+  if (add) {
+    handlers.push_back(handler);
+    return TRUE;
+  }
+  auto found = std::find(handlers.rbegin(), handlers.rend(), handler);
+  if (found == handlers.rend()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  handlers.erase(std::next(found).base());
+  return TRUE;
+}
+
+BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD) {
+  if (controlEvent != CTRL_C_EVENT && controlEvent != CTRL_BREAK_EVENT) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> lock(Control().mutex);
+    StartLocked();
+    ++Control().generatedRaised;
+  }
+  uint8_t event = static_cast<uint8_t>(controlEvent | kGenerated);
+  if (::write(eventPipe[1], &event, 1) != 1) {
+    std::lock_guard<std::mutex> lock(Control().mutex);
+    --Control().generatedRaised;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void WaitForConsoleCtrlEvents() {
+  std::unique_lock<std::mutex> lock(Control().mutex);
+  Control().handled.wait(lock, [] { return Control().generatedHandled >= Control().generatedRaised; });
+}
+
+int ConsoleCtrlHandlerCount() {
+  std::lock_guard<std::mutex> lock(Control().mutex);
+  return static_cast<int>(Control().handlers.size());
+}
+
+}  // namespace win32

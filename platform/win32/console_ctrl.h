@@ -1,0 +1,36 @@
+#pragma once
+// kernel32 console control handlers.
+//
+// Ctrl+C and Ctrl+Break reach a console program as control events: from the terminal as the
+// signals its Ctrl+C and Ctrl+\ raise (SIGINT, SIGQUIT), or from GenerateConsoleCtrlEvent.
+// Each event is handled on a thread of its own, apart from the program's threads: the
+// handlers run there, the one added last first, until one answers TRUE. When none does, the
+// process ends as Windows ends it, with exit code STATUS_CONTROL_C_EXIT (0xC000013A; a host
+// process shows its low byte, 58), after the shutdown hooks have given the terminal back.
+// The signals are taken over when the first handler is added or the first event generated.
+
+#include "platform/win32/types.h"
+
+namespace win32 {
+
+using PHANDLER_ROUTINE = BOOL (*)(DWORD controlType);
+
+constexpr DWORD CTRL_C_EVENT = 0;
+constexpr DWORD CTRL_BREAK_EVENT = 1;
+constexpr DWORD STATUS_CONTROL_C_EXIT = 0xC000013A;
+
+// Adds (`add` TRUE) or removes a handler. A null handler with `add` TRUE makes the process
+// ignore Ctrl+C (not Ctrl+Break); with FALSE it stops ignoring it. Removing a handler that
+// is not there fails with ERROR_INVALID_PARAMETER.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+
+// Raises an event for the process's console (the process group is not looked at).
+BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD processGroupId);
+
+// For tests: waits until every event that GenerateConsoleCtrlEvent raised has been handled.
+void WaitForConsoleCtrlEvents();
+
+// For tests: how many handlers are installed.
+int ConsoleCtrlHandlerCount();
+
+}  // namespace win32
