@@ -5,11 +5,15 @@
 namespace device {
 namespace {
 
-int ClampSide(int side) { return std::clamp(side, 1, kMaxScreenSide); }
+int ClampSide(int side) {
+  return std::clamp(side, 1, kMaxScreenSide);
+}
 
 }  // namespace
 
-CellScreen::CellScreen(int columns, int rows) { Resize(columns, rows); }
+CellScreen::CellScreen(int columns, int rows) {
+  Resize(columns, rows);
+}
 
 void CellScreen::Resize(int columns, int rows) {
   columns_ = ClampSide(columns);

@@ -8,6 +8,7 @@ namespace device {
 namespace {
 
 // The glyph of every CP437 character; 0 is a blank, 1-31 and 127 are the PC's pictures.
+// clang-format off
 constexpr char32_t kGlyphs[256] = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -42,6 +43,7 @@ constexpr char32_t kGlyphs[256] = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // (glyph, character) pairs sorted by glyph, for the way back. Character 0 shares the blank
 // with 32 and is left out, so a blank maps to 32.
@@ -62,7 +64,9 @@ const ReverseTable& Reverse() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t character) { return kGlyphs[character]; }
+char32_t Cp437ToUnicode(uint8_t character) {
+  return kGlyphs[character];
+}
 
 bool UnicodeToCp437(char32_t code, uint8_t& character) {
   if (code >= 0x20 && code < 0x7F) {

@@ -46,7 +46,9 @@ class FakeTerminal final : public Terminal {
 
   // Called when a read that waits without end finds no scripted input. The default fails
   // loudly (the test would hang otherwise); a hook may push input.
-  void SetEmptyReadHook(std::function<void(FakeTerminal&)> hook) { empty_read_hook_ = std::move(hook); }
+  void SetEmptyReadHook(std::function<void(FakeTerminal&)> hook) {
+    empty_read_hook_ = std::move(hook);
+  }
 
   // Each call in order: "refresh", "flush", "bell", "peek", "read", "wait", "cancel",
   // "mouse on", "mouse off", "restore".

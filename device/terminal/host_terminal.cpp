@@ -20,7 +20,9 @@ uint64_t NowNs() {
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-uint64_t NowMs() { return NowNs() / 1'000'000u; }
+uint64_t NowMs() {
+  return NowNs() / 1'000'000u;
+}
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
@@ -44,14 +46,14 @@ HostTerminal::HostTerminal(int input_fd, int output_fd)
   presented_version_ = initial_version_;
   // Room for a full repaint, so that presenting at exit (perhaps from a signal handler)
   // does not allocate.
-  frame_.reserve(static_cast<size_t>(screen_.Columns()) * static_cast<size_t>(screen_.Rows()) *
-                     24 + 256);
+  frame_.reserve(static_cast<size_t>(screen_.Columns()) * static_cast<size_t>(screen_.Rows()) * 24 +
+                 256);
   restore_.reserve(frame_.capacity());
 
   if (input_is_tty_ && tcgetattr(input_fd, &saved_termios_) == 0) {
     termios raw = saved_termios_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+\ stay signals
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -75,7 +77,6 @@ HostTerminal::~HostTerminal() {
 }
 
 void HostTerminal::WriteAll(const std::string& bytes) {
-  writing_.store(true);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(output_fd_, bytes.data() + done, bytes.size() - done);
@@ -92,10 +93,12 @@ void HostTerminal::WriteAll(const std::string& bytes) {
     }
     break;  // the terminal is gone; nothing more can be shown
   }
-  writing_.store(false);
 }
 
 void HostTerminal::PresentLocked(bool ring) {
+  // From here until the frame is out, the presenter's record of what the terminal shows is
+  // ahead of the terminal.
+  presenting_.store(true);
   frame_.clear();
   if (!set_up_) {
     Presenter::AppendSetup(frame_);
@@ -108,6 +111,7 @@ void HostTerminal::PresentLocked(bool ring) {
   if (ring) frame_ += '\a';
   last_frame_ns_ = NowNs();
   if (!frame_.empty()) WriteAll(frame_);
+  presenting_.store(false);
 }
 
 void HostTerminal::Refresh() {
@@ -147,7 +151,7 @@ void HostTerminal::Restore() {
   bool drawn = set_up_ || screen_.Version() != initial_version_;
   if (output_is_tty_) {
     if (drawn) {
-      if (writing_.load()) presenter_.Invalidate();  // a frame was cut off half-way
+      if (presenting_.load()) presenter_.Invalidate();  // a frame was cut off half-way
       if (!set_up_) Presenter::AppendSetup(restore_);
       presenter_.AppendFrame(screen_, restore_);
     }
@@ -250,7 +254,9 @@ Terminal& CurrentTerminal() {
   return *hostTerminal;
 }
 
-void InstallTerminal(Terminal* terminal) { installedTerminal = terminal; }
+void InstallTerminal(Terminal* terminal) {
+  installedTerminal = terminal;
+}
 
 void RestoreHostTerminal() {
   if (hostTerminal != nullptr) hostTerminal->Restore();

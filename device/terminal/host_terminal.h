@@ -80,7 +80,7 @@ class HostTerminal final : public Terminal {
   uint64_t last_frame_ns_ = 0;
   bool set_up_ = false;
   bool mouse_reporting_ = false;
-  std::atomic<bool> writing_{false};
+  std::atomic<bool> presenting_{false};
   std::atomic<bool> restored_{false};
   std::atomic<uint64_t> bytes_written_{0};
   std::mutex screen_mutex_;

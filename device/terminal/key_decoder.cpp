@@ -12,6 +12,7 @@ constexpr uint8_t kEsc = 0x1B;
 
 // --- Keys ---
 
+// clang-format off
 enum class Special : uint8_t {
   Up, Down, Right, Left, Home, End, Insert, Delete, PageUp, PageDown, Begin,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
@@ -23,6 +24,7 @@ struct SpecialKey {
   bool grey;
 };
 
+// Indexed by Special.
 constexpr SpecialKey kSpecialKeys[] = {
     {scan::kUp, vk::kUp, true},         {scan::kDown, vk::kDown, true},
     {scan::kRight, vk::kRight, true},   {scan::kLeft, vk::kLeft, true},
@@ -36,8 +38,11 @@ constexpr SpecialKey kSpecialKeys[] = {
     {68, vk::kF1 + 9, false},  {scan::kF11, vk::kF1 + 10, false},
     {scan::kF12, vk::kF1 + 11, false},
 };
+// clang-format on
 
-Special FunctionKey(int number) { return static_cast<Special>(static_cast<int>(Special::F1) + number - 1); }
+Special FunctionKey(int number) {
+  return static_cast<Special>(static_cast<int>(Special::F1) + number - 1);
+}
 
 InputEvent SpecialKeyEvent(Special which, uint8_t modifiers) {
   const SpecialKey& key = kSpecialKeys[static_cast<int>(which)];
@@ -68,9 +73,9 @@ AsciiKey AsciiKeyOf(uint8_t c) {
     uint8_t scanCode, virtualKey;
   };
   static constexpr Symbol kSymbols[] = {
-      {'-', '_', 12, 0xBD}, {'=', '+', 13, 0xBB}, {'[', '{', 26, 0xDB}, {']', '}', 27, 0xDD},
+      {'-', '_', 12, 0xBD}, {'=', '+', 13, 0xBB},  {'[', '{', 26, 0xDB}, {']', '}', 27, 0xDD},
       {';', ':', 39, 0xBA}, {'\'', '"', 40, 0xDE}, {'`', '~', 41, 0xC0}, {'\\', '|', 43, 0xDC},
-      {',', '<', 51, 0xBC}, {'.', '>', 52, 0xBE}, {'/', '?', 53, 0xBF}, {' ', ' ', 57, 0x20},
+      {',', '<', 51, 0xBC}, {'.', '>', 52, 0xBE},  {'/', '?', 53, 0xBF}, {' ', ' ', 57, 0x20},
   };
   for (const Symbol& s : kSymbols) {
     if (c == static_cast<uint8_t>(s.plain)) return {s.scanCode, s.virtualKey, false};
@@ -164,8 +169,8 @@ bool CodeKey(int code, uint8_t modifiers, InputEvent& event) {
     if ((modifiers & kModShift) && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
     if ((modifiers & kModCtrl) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
       AsciiKey letter = AsciiKeyOf(c);
-      event = KeyWith(static_cast<uint8_t>(c & 0x1F), letter.scanCode, letter.virtualKey,
-                      modifiers, static_cast<char32_t>(c & 0x1F));
+      event = KeyWith(static_cast<uint8_t>(c & 0x1F), letter.scanCode, letter.virtualKey, modifiers,
+                      static_cast<char32_t>(c & 0x1F));
       return true;
     }
     event = ByteKey(c, modifiers);
@@ -290,19 +295,42 @@ class MouseState {
 bool TildeKey(int number, uint8_t modifiers, InputEvent& event) {
   Special which;
   switch (number) {
-    case 1: case 7: which = Special::Home; break;
-    case 2: which = Special::Insert; break;
-    case 3: which = Special::Delete; break;
-    case 4: case 8: which = Special::End; break;
-    case 5: which = Special::PageUp; break;
-    case 6: which = Special::PageDown; break;
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+      which = Special::Home;
+      break;
+    case 2:
+      which = Special::Insert;
+      break;
+    case 3:
+      which = Special::Delete;
+      break;
+    case 4:
+    case 8:
+      which = Special::End;
+      break;
+    case 5:
+      which = Special::PageUp;
+      break;
+    case 6:
+      which = Special::PageDown;
+      break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       which = FunctionKey(number - 10);
       break;
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       which = FunctionKey(number - 11);
       break;
-    case 23: case 24:
+    case 23:
+    case 24:
       which = FunctionKey(number - 12);
       break;
     default:
@@ -314,14 +342,31 @@ bool TildeKey(int number, uint8_t modifiers, InputEvent& event) {
 
 bool LetterKey(uint8_t final, uint8_t modifiers, InputEvent& event) {
   switch (final) {
-    case 'A': event = SpecialKeyEvent(Special::Up, modifiers); return true;
-    case 'B': event = SpecialKeyEvent(Special::Down, modifiers); return true;
-    case 'C': event = SpecialKeyEvent(Special::Right, modifiers); return true;
-    case 'D': event = SpecialKeyEvent(Special::Left, modifiers); return true;
-    case 'H': event = SpecialKeyEvent(Special::Home, modifiers); return true;
-    case 'F': event = SpecialKeyEvent(Special::End, modifiers); return true;
-    case 'E': event = SpecialKeyEvent(Special::Begin, modifiers); return true;
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+      event = SpecialKeyEvent(Special::Up, modifiers);
+      return true;
+    case 'B':
+      event = SpecialKeyEvent(Special::Down, modifiers);
+      return true;
+    case 'C':
+      event = SpecialKeyEvent(Special::Right, modifiers);
+      return true;
+    case 'D':
+      event = SpecialKeyEvent(Special::Left, modifiers);
+      return true;
+    case 'H':
+      event = SpecialKeyEvent(Special::Home, modifiers);
+      return true;
+    case 'F':
+      event = SpecialKeyEvent(Special::End, modifiers);
+      return true;
+    case 'E':
+      event = SpecialKeyEvent(Special::Begin, modifiers);
+      return true;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       event = SpecialKeyEvent(FunctionKey(final - 'P' + 1), modifiers);
       return true;
     default:
@@ -351,7 +396,10 @@ bool DispatchCsi(uint8_t marker, const Parameters& p, uint8_t final, MouseState&
     case 'Z':
       event = ByteKey(9, kModShift);
       return true;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift with the arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Shift with the arrows
       return LetterKey(static_cast<uint8_t>(final - 'a' + 'A'), kModShift, event);
     case 'M':  // urxvt mouse: CSI b;x;y M with b offset by 32
       if (p.count < 3) return false;
@@ -380,7 +428,9 @@ bool DispatchSs3(const Parameters& p, uint8_t final, InputEvent& event) {
   return LetterKey(final, modifiers, event);
 }
 
-bool IsFinalByte(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+bool IsFinalByte(uint8_t c) {
+  return c >= 0x40 && c <= 0x7E;
+}
 
 // CSI body from b[i] (after ESC [).
 Step ParseCsi(const uint8_t* b, size_t n, size_t i, MouseState& mouse, Outcome& out) {

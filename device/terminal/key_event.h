@@ -25,7 +25,7 @@ struct KeyEvent {
   uint8_t modifiers = 0;   // kMod* bits
   bool grey = false;       // one of the separate grey keys (cursor block, Ins/Del/Home/...)
   bool down = true;
-  char32_t unicode = 0;    // the character as typed, 0 for keys without one
+  char32_t unicode = 0;  // the character as typed, 0 for keys without one
   bool operator==(const KeyEvent&) const = default;
 };
 
@@ -37,9 +37,9 @@ constexpr uint8_t kMouseMiddle = 0x04;
 enum class MouseAction : uint8_t { Press, Release, Move, WheelUp, WheelDown };
 
 struct MouseEvent {
-  uint16_t column = 0;   // 0-based cell
+  uint16_t column = 0;  // 0-based cell
   uint16_t row = 0;
-  uint8_t buttons = 0;   // buttons held after this event (kMouse* bits)
+  uint8_t buttons = 0;  // buttons held after this event (kMouse* bits)
   uint8_t modifiers = 0;
   MouseAction action = MouseAction::Move;
   bool operator==(const MouseEvent&) const = default;

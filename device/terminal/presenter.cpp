@@ -47,7 +47,9 @@ void Presenter::Invalidate() {
   cursor_visible_ = -1;
 }
 
-void Presenter::AppendSetup(std::string& out) { out += "\x1b[?7l"; }
+void Presenter::AppendSetup(std::string& out) {
+  out += "\x1b[?7l";
+}
 
 void Presenter::AppendCell(const CellScreen& screen, int column, int row, std::string& out) {
   Cell cell = screen.At(column, row);
@@ -91,7 +93,8 @@ void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
       size_t base = static_cast<size_t>(row) * static_cast<size_t>(shown_columns_);
       int column = 0;
       while (column < shown_columns_) {
-        if (cells[base + static_cast<size_t>(column)] == shown_[base + static_cast<size_t>(column)]) {
+        if (cells[base + static_cast<size_t>(column)] ==
+            shown_[base + static_cast<size_t>(column)]) {
           ++column;
           continue;
         }
@@ -100,7 +103,8 @@ void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
         // Carry on through short unchanged stretches in the current colours.
         int next = column;
         while (next < shown_columns_ &&
-               cells[base + static_cast<size_t>(next)] == shown_[base + static_cast<size_t>(next)] &&
+               cells[base + static_cast<size_t>(next)] ==
+                   shown_[base + static_cast<size_t>(next)] &&
                next - column < kLongestBridge) {
           ++next;
         }

@@ -27,10 +27,18 @@ extern uint16_t ScreenMode;
 extern uint16_t WindowTopLeft;
 extern uint16_t WindowBottomRight;
 
-inline uint8_t WindowLeft() { return static_cast<uint8_t>(WindowTopLeft & 0xFF); }
-inline uint8_t WindowTop() { return static_cast<uint8_t>(WindowTopLeft >> 8); }
-inline uint8_t WindowRight() { return static_cast<uint8_t>(WindowBottomRight & 0xFF); }
-inline uint8_t WindowBottom() { return static_cast<uint8_t>(WindowBottomRight >> 8); }
+inline uint8_t WindowLeft() {
+  return static_cast<uint8_t>(WindowTopLeft & 0xFF);
+}
+inline uint8_t WindowTop() {
+  return static_cast<uint8_t>(WindowTopLeft >> 8);
+}
+inline uint8_t WindowRight() {
+  return static_cast<uint8_t>(WindowBottomRight & 0xFF);
+}
+inline uint8_t WindowBottom() {
+  return static_cast<uint8_t>(WindowBottomRight >> 8);
+}
 
 // Colour attribute of output: low 4 bits foreground, high 4 bits background.
 extern uint8_t CurrentAttribute;

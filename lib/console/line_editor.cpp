@@ -19,7 +19,9 @@ constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kCtrlZ = 26;
 constexpr uint8_t kEscape = 27;
 
-void Echo(const char* text) { WriteToWindow(static_cast<uint32_t>(std::strlen(text)), text); }
+void Echo(const char* text) {
+  WriteToWindow(static_cast<uint32_t>(std::strlen(text)), text);
+}
 
 void RubOutLastCharacter() {
   Echo("\b \b");

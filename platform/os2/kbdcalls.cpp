@@ -31,7 +31,9 @@ void Deliver(const device::KeyEvent& key, KBDKEYINFO* info) {
   info->time = MillisecondCount();
 }
 
-void NoKey(KBDKEYINFO* info) { *info = KBDKEYINFO{}; }
+void NoKey(KBDKEYINFO* info) {
+  *info = KBDKEYINFO{};
+}
 
 }  // namespace
 

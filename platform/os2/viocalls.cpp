@@ -15,7 +15,9 @@ UCHAR modeColour = COLORS_16;
 // The cursor shape of a 16-line character cell; the visibility is the screen's.
 VIOCURSORINFO cursorType = {14, 15, 1, 0};
 
-device::CellScreen& Screen() { return device::CurrentTerminal().Screen(); }
+device::CellScreen& Screen() {
+  return device::CurrentTerminal().Screen();
+}
 
 VIOMODEINFO CurrentMode() {
   const device::CellScreen& screen = Screen();
@@ -42,7 +44,9 @@ void CopyRecord(const Record& full, Record* out) {
   }
 }
 
-void Changed() { device::CurrentTerminal().Refresh(); }
+void Changed() {
+  device::CurrentTerminal().Refresh();
+}
 
 }  // namespace
 

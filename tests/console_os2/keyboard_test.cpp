@@ -43,7 +43,10 @@ TEST_F(ConsoleOs2Test, KeysGiveTheirCodesWithZeroBeforeExtendedOnes) {
       {"Alt+N", "\x1bn", {0, 49}},
       {"Alt+M", "\x1bm", {0, 50}},
       {"Alt+]", "\x1b]", {0, 27}},
-      {"Alt+1", "\x1b" "1", {0, 120}},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       {0, 120}},
       {"Shift+Tab", "\x1b[Z", {0, 15}},
       {"Ctrl+2 (NUL)", std::string(1, '\0'), {0, 3}},
   };

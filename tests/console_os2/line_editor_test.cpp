@@ -16,7 +16,9 @@ std::string ReadOneLine() {
 
 TEST_F(ConsoleOs2Test, LineEditorHandsOutTheEditedLine) {
   MoveCursor(1, 3);
-  Terminal().PushBytes("ab\x7f" "c\r");
+  Terminal().PushBytes(
+      "ab\x7f"
+      "c\r");
   EXPECT_EQ(ReadOneLine(), "ac");
   // The echo: "ab", rubbed out to "a", then "c"; Enter moved to the next line.
   EXPECT_EQ(Terminal().RowText(2).substr(0, 4), "ac  ");
@@ -45,7 +47,9 @@ TEST_F(ConsoleOs2Test, TheTwoHundredFiftyFourthCharacterIsIgnored) {
 }
 
 TEST_F(ConsoleOs2Test, CtrlZEndsTheLineOnlyWhenAskedTo) {
-  Terminal().PushBytes("a\x1a" "b\r");
+  Terminal().PushBytes(
+      "a\x1a"
+      "b\r");
   EXPECT_EQ(ReadOneLine(), "ab");
   EndLineOnCtrlZ = true;
   Terminal().PushBytes("c\x1a");

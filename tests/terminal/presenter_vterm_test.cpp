@@ -31,8 +31,8 @@ struct Emulator {
     vterm_set_utf8(vt, 1);
     screen = vterm_obtain_screen(vt);
     static const VTermScreenCallbacks callbacks = {
-        nullptr, nullptr, nullptr, &Emulator::SetTermProp, nullptr, nullptr,
-        &Emulator::PushLine, nullptr};
+        nullptr, nullptr, nullptr, &Emulator::SetTermProp, nullptr, nullptr, &Emulator::PushLine,
+        nullptr};
     vterm_screen_set_callbacks(screen, &callbacks, this);
     vterm_screen_reset(screen, 1);
   }

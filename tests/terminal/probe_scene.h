@@ -23,8 +23,9 @@ inline void DrawProbeScene(CellScreen& screen, int stage, char key = 0) {
   if (stage >= 1) {
     PutText(screen, 0, 0, "Hello, terminal", 0x07);
     for (int colour = 0; colour < 16; ++colour) {
-      screen.Put(2 * colour, 1,
-                 {static_cast<uint8_t>('A' + colour), static_cast<uint8_t>(colour | (15 - colour) << 4)});
+      screen.Put(
+          2 * colour, 1,
+          {static_cast<uint8_t>('A' + colour), static_cast<uint8_t>(colour | (15 - colour) << 4)});
     }
     for (int c = 0xB0; c <= 0xDF; ++c) screen.Put(c - 0xB0, 2, {static_cast<uint8_t>(c), 0x1F});
     for (int c = 1; c < 32; ++c) screen.Put(c - 1, 3, {static_cast<uint8_t>(c), 0x0E});

@@ -28,7 +28,7 @@ extern uint8_t PendingKeyCode;
 // Extended codes that the keyboard reports with the character 224 for the separate grey
 // keys: Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, and Ctrl with Left, Right,
 // End, PgDn, Home, PgUp, Up, Down.
-inline constexpr uint8_t GrayKeyCodes[] = {71,  72,  73,  75,  77,  79,  80,  81,  82,
+inline constexpr uint8_t GrayKeyCodes[] = {71, 72,  73,  75,  77,  79,  80,  81,  82,
                                            83, 115, 116, 117, 118, 119, 132, 141, 145};
 
 // ScreenModeInfo from the video mode, and ScreenMode from it.

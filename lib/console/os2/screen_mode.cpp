@@ -78,7 +78,8 @@ void ReadStartupAttribute() {
 
 void ResetWindow() {
   WindowTopLeft = 0;
-  WindowBottomRight = static_cast<uint16_t>((ScreenModeInfo.row - 1) * 256 + (ScreenModeInfo.col - 1));
+  WindowBottomRight =
+      static_cast<uint16_t>((ScreenModeInfo.row - 1) * 256 + (ScreenModeInfo.col - 1));
 }
 
 }  // namespace karn

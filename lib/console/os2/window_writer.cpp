@@ -17,7 +17,9 @@ void ScrollWindow(os2::USHORT lines) {
 
 }  // namespace
 
-void ScrollTextWindowUp() { ScrollWindow(1); }
+void ScrollTextWindowUp() {
+  ScrollWindow(1);
+}
 
 void WriteToWindow(uint32_t count, const char* text) {
   const int left = WindowLeft();
