@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -242,9 +243,17 @@ TEST(TickviewInTmux, CtrlCEndsWithRunError306OnARestoredTerminal) {
   ExpectCookedMode(window.TerminalSettings());
   std::vector<std::string> screen = window.Screen();
   ExpectInformationLines(screen);
-  // The report lands where the program left the cursor, below the timer lines.
-  EXPECT_TRUE(StartsWith(screen[11], "RunError #306 at ")) << screen[11];
-  EXPECT_EQ(screen[11].size(), 17u + 8u) << screen[11];
+  // The report lands where the program left the cursor: after a display-loop pass that is
+  // the start of line 12; a Ctrl+C in the middle of a pass puts it on a timer line.
+  // Autowrap is back on, so a report near the right edge goes on into the next line.
+  std::string lines;
+  for (size_t line = 9; line <= 11; ++line) {
+    lines += screen[line] + std::string(80 - std::min<size_t>(80, screen[line].size()), ' ');
+  }
+  size_t at = lines.find("RunError #306 at ");
+  ASSERT_NE(at, std::string::npos) << window.Tmux("capture-pane -p -t main");
+  std::string address = lines.substr(at + 17, 8);
+  EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos) << address;
   EXPECT_EQ(screen[12], "Press \"Esc\" to quit this test");
   std::string cursor = window.Cursor();
   EXPECT_EQ(cursor.substr(cursor.size() - 2), "1\n") << cursor;  // visible again
