@@ -88,3 +88,32 @@ TEST_F(ConsoleOs2Test, ReadCellStringStopsAtTheEndOfTheScreen) {
 
 }  // namespace
 }  // namespace karn
+
+namespace karn {
+namespace {
+
+TEST_F(ConsoleOs2Test, TeletypeWriteMovesWrapsScrollsAndRings) {
+  Screen().Put(0, 0, {'T', 0x07});
+  Screen().Put(78, 24, {' ', 0x1E});
+  os2::VioSetCurPos(24, 77, 0);
+  const char text[] =
+      "ab\a"
+      "c\b\tX";
+  EXPECT_EQ(os2::VioWrtTTY(text, sizeof text - 1, 0), 0);
+  // a at (77, 24), b at (78, 24) in that cell's attribute; the bell rings in place;
+  // c at (79, 24) wraps: the screen scrolls and the cursor goes to (0, 24); the backspace
+  // stops at the left edge; the tab goes to column 8, where X lands.
+  EXPECT_EQ(Terminal().Bells(), 1);
+  EXPECT_EQ(At(77, 23).character, 'a');
+  EXPECT_EQ(At(78, 23), (device::Cell{'b', 0x1E}));
+  EXPECT_EQ(At(79, 23).character, 'c');
+  EXPECT_NE(At(0, 0).character, 'T');
+  EXPECT_EQ(At(8, 24).character, 'X');
+  int column, row;
+  Cursor(column, row);
+  EXPECT_EQ(column, 9);
+  EXPECT_EQ(row, 24);
+}
+
+}  // namespace
+}  // namespace karn
