@@ -1,0 +1,187 @@
+// Console keys through the real reader thread: translation, KeyQueue order and limits, the
+// semaphore, mouse records, and ending the reader.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lib/console/win32/console_win32.h"
+#include "platform/win32/synch.h"
+#include "tests/console_win32/console_fixture.h"
+
+namespace karn::testing {
+namespace {
+
+using win32::ENHANCED_KEY;
+using win32::LEFT_ALT_PRESSED;
+using win32::LEFT_CTRL_PRESSED;
+using win32::NUMLOCK_ON;
+using win32::RIGHT_ALT_PRESSED;
+
+class KeyInput : public ConsoleProgramFixture {
+ protected:
+  // Every code stored now, in the order WaitKey hands them out.
+  std::vector<int> StoredCodes() {
+    std::vector<int> codes;
+    while (IsKeyWaiting()) codes.push_back(WaitKey());
+    return codes;
+  }
+};
+
+struct KeyCase {
+  const char* name;
+  uint8_t scanCode;
+  uint8_t character;
+  win32::DWORD controlKeyState;
+  std::vector<int> codes;
+};
+
+TEST_F(KeyInput, TranslationTable) {
+  const KeyCase cases[] = {
+      {"F1", 59, 0, 0, {0, 59}},
+      {"F10", 68, 0, 0, {0, 68}},
+      {"Up", 72, 0, ENHANCED_KEY, {0, 72}},
+      {"grey Up reported with 224", 72, 224, ENHANCED_KEY, {0, 72}},
+      {"Del", 83, 0, ENHANCED_KEY, {0, 83}},
+      {"keypad 7 with Num Lock", 71, '7', NUMLOCK_ON, {55}},
+      {"keypad Home", 71, 0, 0, {0, 71}},
+      {"a", 30, 'a', 0, {97}},
+      {"Enter", 28, 13, 0, {13}},
+      {"character 224 of another key", 0, 224, 0, {224}},
+      {"Alt+a", 30, 'a', LEFT_ALT_PRESSED, {0, 30}},
+      {"AltGr+q typing @", 16, '@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, {0, 16}},
+      {"Alt+Enter", 28, 13, LEFT_ALT_PRESSED, {0, 28}},
+      {"F11", 87, 0, 0, {0}},
+      {"F12", 88, 0, 0, {0}},
+      {"Ctrl", 29, 0, LEFT_CTRL_PRESSED, {}},
+      {"left Shift", 42, 0, 0, {}},
+      {"right Shift", 54, 0, 0, {}},
+      {"Alt", 56, 0, LEFT_ALT_PRESSED, {}},
+      {"Caps Lock", 58, 0, 0, {}},
+      {"Num Lock", 69, 0, 0, {}},
+      {"Scroll Lock", 70, 0, 0, {}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    console_.PushKey(c.scanCode, static_cast<char>(c.character), c.controlKeyState);
+    Idle();
+    EXPECT_EQ(StoredCodes(), c.codes);
+  }
+}
+
+TEST_F(KeyInput, KeyUpAloneStoresNothing) {
+  console_.PushKey(30, 'a', 0, 'A', /*upToo=*/false);
+  Idle();
+  EXPECT_EQ(KeyCount.load(), 1u);
+  win32::INPUT_RECORD up{};
+  up.EventType = win32::KEY_EVENT;
+  up.Event.KeyEvent.bKeyDown = win32::FALSE;
+  up.Event.KeyEvent.wVirtualScanCode = 48;
+  up.Event.KeyEvent.uChar.AsciiChar = 'b';
+  console_.PushRecord(up);
+  Idle();
+  EXPECT_EQ(StoredCodes(), std::vector<int>{'a'});
+}
+
+TEST_F(KeyInput, KeysTypedAheadComeOutInTypingOrder) {
+  console_.PushText("xy");
+  console_.PushKey(59, 0);  // F1
+  console_.PushText("z");
+  Idle();
+  EXPECT_EQ(KeyCount.load(), 5u);
+  EXPECT_EQ(StoredCodes(), (std::vector<int>{'x', 'y', 0, 59, 'z'}));
+}
+
+TEST_F(KeyInput, ThirteenStoredTakeAnExtendedKeyFourteenRefuseEveryKey) {
+  console_.PushText("abcdefghijklm");  // 13 codes
+  Idle();
+  ASSERT_EQ(KeyCount.load(), 13u);
+  console_.PushKey(72, 0, ENHANCED_KEY);  // Up: two more codes
+  console_.PushText("n");
+  Idle();
+  EXPECT_EQ(KeyCount.load(), 15u);
+  EXPECT_EQ(StoredCodes(), (std::vector<int>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k',
+                                             'l', 'm', 0, 72}));
+
+  console_.PushText("abcdefghijklmn");  // 14 codes
+  Idle();
+  console_.PushText("o");
+  console_.PushKey(59, 0);
+  Idle();
+  EXPECT_EQ(KeyCount.load(), 14u);
+  std::vector<int> codes = StoredCodes();
+  EXPECT_EQ(codes.size(), 14u);
+  EXPECT_EQ(codes.back(), 'n');
+}
+
+TEST_F(KeyInput, OneSemaphoreReleasePerKeyAlsoForAnExtendedKey) {
+  console_.PushText("a");
+  console_.PushKey(60, 0);  // F2
+  console_.PushText("b");
+  Idle();
+  ASSERT_EQ(KeyCount.load(), 4u);
+  int releases = 0;
+  while (win32::WaitForSingleObject(KeySemaphore, 0) == win32::WAIT_OBJECT_0) ++releases;
+  EXPECT_EQ(releases, 3);
+  // WaitKey goes by KeyCount, not by the semaphore, which is empty now.
+  EXPECT_EQ(StoredCodes(), (std::vector<int>{'a', 0, 60, 'b'}));
+}
+
+TEST_F(KeyInput, WaitKeyWaitsForTheReader) {
+  std::thread typist([&] {
+    console_.WaitUntilIdle();  // the main thread is about to wait or waits already
+    console_.PushText("q");
+  });
+  EXPECT_EQ(WaitKey(), 'q');
+  typist.join();
+}
+
+TEST_F(KeyInput, MouseRecordsWhileMouseInputIsOn) {
+  console_.PushMouse(3, 2, 1);
+  Idle();
+  EXPECT_EQ(ConsoleMouseX.load(), 0);  // mouse input off: ignored
+
+  StartConsoleInput(MouseInput);
+  win32::DWORD mode = 0;
+  win32::GetConsoleMode(Input(), &mode);
+  win32::SetConsoleMode(Input(), mode | win32::ENABLE_MOUSE_INPUT);
+  console_.PushMouse(3, 2, 1 | 4);
+  Idle();
+  EXPECT_EQ(ConsoleMouseX.load(), 24);
+  EXPECT_EQ(ConsoleMouseY.load(), 16);
+  EXPECT_TRUE(ConsoleLeftDown.load());
+  EXPECT_FALSE(ConsoleRightDown.load());
+  EXPECT_TRUE(ConsoleMiddleDown.load());
+  console_.PushMouse(4, 5, 2, win32::MOUSE_MOVED);
+  Idle();
+  EXPECT_EQ(ConsoleMouseX.load(), 32);
+  EXPECT_FALSE(ConsoleLeftDown.load());
+  EXPECT_TRUE(ConsoleRightDown.load());
+
+  // Without ENABLE_MOUSE_INPUT the console hands out no mouse records.
+  win32::SetConsoleMode(Input(), mode);
+  console_.PushMouse(9, 9, 0);
+  Idle();
+  EXPECT_EQ(ConsoleMouseX.load(), 32);
+  StopConsoleInput(MouseInput);
+  EXPECT_NE(ReaderThreadId.load(), 0u);  // keyboard input keeps the reader
+}
+
+TEST_F(KeyInput, StoppingBothKindsEndsTheReaderWhichTakesNoFurtherRecord) {
+  const uint32_t first = ReaderThreadId.load();
+  StopConsoleInput(KeyboardInput);
+  EXPECT_EQ(ReaderThreadId.load(), 0u);
+  EXPECT_EQ(ReaderThreadHandle, nullptr);
+  EXPECT_EQ(KeySemaphore, nullptr);
+  console_.PushText("k");
+  EXPECT_EQ(console_.PendingRecords(), 2u);
+
+  StartConsoleInput(KeyboardInput);  // a new reader, and only it takes the records
+  EXPECT_NE(ReaderThreadId.load(), 0u);
+  EXPECT_NE(ReaderThreadId.load(), first);
+  Idle();
+  EXPECT_EQ(StoredCodes(), std::vector<int>{'k'});
+}
+
+}  // namespace
+}  // namespace karn::testing
