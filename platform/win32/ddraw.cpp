@@ -241,59 +241,67 @@ class SurfaceImpl final : public IDirectDrawSurface {
   std::unique_ptr<SurfaceImpl> backBuffer_;
 };
 
-class DisplayObjectImpl final : public IDirectDraw, public IDirectDraw2 {
+// One display object with two interfaces. Each interface is a small face that forwards to the
+// object, so that the call log can name the interface a call came through.
+class DisplayObjectImpl {
  public:
-  DisplayObjectImpl() : id_(Device().nextDisplayObjectId++) { ++Device().live.displayObjects; }
+  DisplayObjectImpl() : id_(Device().nextDisplayObjectId++), first_(this), second_(this) {
+    ++Device().live.displayObjects;
+  }
 
-  HRESULT QueryInterface(const GUID& interfaceId, void** object) override {
+  IDirectDraw* First() { return &first_; }
+  IDirectDraw2* Second() { return &second_; }
+  int Id() const { return id_; }
+
+  HRESULT QueryInterface(const char* face, const GUID& interfaceId, void** object) {
     if (object == nullptr) return DDERR_INVALIDPARAMS;
     *object = nullptr;
     HRESULT result = DD_OK;
     const char* name = "other";
     if (interfaceId == IID_IUnknown || interfaceId == IID_IDirectDraw) {
       name = interfaceId == IID_IUnknown ? "IUnknown" : "IDirectDraw";
-      *object = static_cast<IDirectDraw*>(this);
+      *object = First();
     } else if (interfaceId == IID_IDirectDraw2) {
       name = "IDirectDraw2";
       if (Device().config.withoutDirectDraw2) {
         result = E_NOINTERFACE;
       } else {
-        *object = static_cast<IDirectDraw2*>(this);
+        *object = Second();
       }
     } else {
       result = E_NOINTERFACE;
     }
-    if (result == DD_OK) AddRef();
-    LogCall("directdraw#%d.QueryInterface(%s) = 0x%X", id_, name,
+    if (result == DD_OK) ++references_;
+    LogCall("directdraw#%d/%s.QueryInterface(%s) = 0x%X", id_, face, name,
             static_cast<unsigned>(result));
     return result;
   }
 
-  ULONG AddRef() override { return ++references_; }
+  ULONG AddRef() { return ++references_; }
 
-  ULONG Release() override {
+  ULONG Release(const char* face) {
     ULONG left = --references_;
-    LogCall("directdraw#%d.Release = %u", id_, left);
+    LogCall("directdraw#%d/%s.Release = %u", id_, face, left);
     if (left == 0) delete this;
     return left;
   }
 
-  HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
+  HRESULT SetCooperativeLevel(const char* face, HWND window, DWORD flags) {
     HRESULT result = ChangeCooperativeLevel(window, flags);
-    LogCall("directdraw#%d.SetCooperativeLevel(%s, 0x%X) = 0x%X", id_,
+    LogCall("directdraw#%d/%s.SetCooperativeLevel(%s, 0x%X) = 0x%X", id_, face,
             window == nullptr ? "no window" : "window", flags, static_cast<unsigned>(result));
     return result;
   }
 
-  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) override {
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
     HRESULT result = ChangeMode(DisplayMode{width, height, bitsPerPixel});
-    LogCall("directdraw#%d.SetDisplayMode(%u, %u, %u) = 0x%X", id_, width, height, bitsPerPixel,
-            static_cast<unsigned>(result));
+    LogCall("directdraw#%d/IDirectDraw.SetDisplayMode(%u, %u, %u) = 0x%X", id_, width, height,
+            bitsPerPixel, static_cast<unsigned>(result));
     return result;
   }
 
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
-                         DWORD flags) override {
+                         DWORD flags) {
     HRESULT result;
     if ((flags & ~DDSDM_STANDARDVGAMODE) != 0) {
       result = DDERR_INVALIDPARAMS;
@@ -302,35 +310,89 @@ class DisplayObjectImpl final : public IDirectDraw, public IDirectDraw2 {
     } else {
       result = ChangeMode(DisplayMode{width, height, bitsPerPixel});
     }
-    LogCall("directdraw#%d.SetDisplayMode(%u, %u, %u, %u, %u) = 0x%X", id_, width, height,
-            bitsPerPixel, refreshRate, flags, static_cast<unsigned>(result));
+    LogCall("directdraw#%d/IDirectDraw2.SetDisplayMode(%u, %u, %u, %u, %u) = 0x%X", id_, width,
+            height, bitsPerPixel, refreshRate, flags, static_cast<unsigned>(result));
     return result;
   }
 
-  HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface,
-                        IUnknown* outer) override {
+  HRESULT CreateSurface(const char* face, DDSURFACEDESC* description,
+                        IDirectDrawSurface** surface, IUnknown* outer) {
     HRESULT result = MakeSurface(description, surface, outer);
     if (description != nullptr) {
-      LogCall("directdraw#%d.CreateSurface(0x%X, 0x%X, %u) = 0x%X", id_, description->dwFlags,
-              description->ddsCaps.dwCaps, description->dwBackBufferCount,
+      LogCall("directdraw#%d/%s.CreateSurface(0x%X, 0x%X, %u) = 0x%X", id_, face,
+              description->dwFlags, description->ddsCaps.dwCaps, description->dwBackBufferCount,
               static_cast<unsigned>(result));
     } else {
-      LogCall("directdraw#%d.CreateSurface(none) = 0x%X", id_, static_cast<unsigned>(result));
+      LogCall("directdraw#%d/%s.CreateSurface(none) = 0x%X", id_, face,
+              static_cast<unsigned>(result));
     }
     return result;
   }
 
-  HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette,
-                        IUnknown* outer) override {
+  HRESULT CreatePalette(const char* face, DWORD flags, const PALETTEENTRY* entries,
+                        IDirectDrawPalette** palette, IUnknown* outer) {
     HRESULT result = MakePalette(flags, entries, palette, outer);
-    LogCall("directdraw#%d.CreatePalette(0x%X) = 0x%X", id_, flags,
+    LogCall("directdraw#%d/%s.CreatePalette(0x%X) = 0x%X", id_, face, flags,
             static_cast<unsigned>(result));
     return result;
   }
 
-  int Id() const { return id_; }
-
  private:
+  class FirstFace final : public IDirectDraw {
+   public:
+    explicit FirstFace(DisplayObjectImpl* object) : object_(object) {}
+    HRESULT QueryInterface(const GUID& id, void** out) override {
+      return object_->QueryInterface("IDirectDraw", id, out);
+    }
+    ULONG AddRef() override { return object_->AddRef(); }
+    ULONG Release() override { return object_->Release("IDirectDraw"); }
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
+      return object_->SetCooperativeLevel("IDirectDraw", window, flags);
+    }
+    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) override {
+      return object_->SetDisplayMode(width, height, bitsPerPixel);
+    }
+    HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface,
+                          IUnknown* outer) override {
+      return object_->CreateSurface("IDirectDraw", description, surface, outer);
+    }
+    HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries,
+                          IDirectDrawPalette** palette, IUnknown* outer) override {
+      return object_->CreatePalette("IDirectDraw", flags, entries, palette, outer);
+    }
+
+   private:
+    DisplayObjectImpl* object_;
+  };
+
+  class SecondFace final : public IDirectDraw2 {
+   public:
+    explicit SecondFace(DisplayObjectImpl* object) : object_(object) {}
+    HRESULT QueryInterface(const GUID& id, void** out) override {
+      return object_->QueryInterface("IDirectDraw2", id, out);
+    }
+    ULONG AddRef() override { return object_->AddRef(); }
+    ULONG Release() override { return object_->Release("IDirectDraw2"); }
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
+      return object_->SetCooperativeLevel("IDirectDraw2", window, flags);
+    }
+    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
+                           DWORD flags) override {
+      return object_->SetDisplayMode(width, height, bitsPerPixel, refreshRate, flags);
+    }
+    HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface,
+                          IUnknown* outer) override {
+      return object_->CreateSurface("IDirectDraw2", description, surface, outer);
+    }
+    HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries,
+                          IDirectDrawPalette** palette, IUnknown* outer) override {
+      return object_->CreatePalette("IDirectDraw2", flags, entries, palette, outer);
+    }
+
+   private:
+    DisplayObjectImpl* object_;
+  };
+
   ~DisplayObjectImpl() {
     DisplayDevice& device = Device();
     if (device.exclusiveOwner == this) {
@@ -421,7 +483,10 @@ class DisplayObjectImpl final : public IDirectDraw, public IDirectDraw2 {
   int id_;
   ULONG references_ = 1;
   bool cooperativeLevelSet_ = false;
+  FirstFace first_;
+  SecondFace second_;
 };
+
 
 bool SurfaceIsShown(const SurfaceImpl& surface) { return surface.Owner() != nullptr; }
 
@@ -460,7 +525,7 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer
       result = DDERR_NODIRECTDRAWHW;
     } else {
       created = new ddraw_detail::DisplayObjectImpl();
-      *directDraw = created;
+      *directDraw = created->First();
     }
   }
   ddraw_detail::LogCall("DirectDrawCreate = 0x%X (directdraw#%d)", static_cast<unsigned>(result),

@@ -46,6 +46,10 @@ void ResetDisplay() {
   device.config.modes = StandardDisplayModes();
   device.log.clear();
   if (device.exclusiveOwner == nullptr) device.mode = device.config.desktopMode;
+  const LiveDisplayObjects& live = device.live;
+  if (live.displayObjects == 0 && live.surfaces == 0 && live.palettes == 0) {
+    device.nextDisplayObjectId = device.nextSurfaceId = device.nextPaletteId = 1;
+  }
 }
 
 ColourMasks MasksForDepth(DWORD bitsPerPixel) {

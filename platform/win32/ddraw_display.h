@@ -42,7 +42,8 @@ std::vector<DisplayMode> StandardDisplayModes();
 // The configuration in force; a fresh display has the standard modes and no faults.
 DisplayConfig& CurrentDisplayConfig();
 
-// Back to the fresh configuration with an empty call log. Objects still alive stay alive.
+// Back to the fresh configuration with an empty call log; when no object is alive, the
+// numbering of objects in the log starts again at 1. Objects still alive stay alive.
 void ResetDisplay();
 
 // The colour masks a surface of the given depth reports (all 0 for 8 bits).

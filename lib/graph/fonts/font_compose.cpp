@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "lib/graph/fonts/box_drawing.h"
 #include "lib/graph/fonts/cp437.h"
 
 namespace karn::fonts {
@@ -83,6 +84,15 @@ ComposedFont ComposeCp437Font(uint32_t height, const std::vector<FontSource>& so
       }
     }
     if (!done) result.missing.push_back(code);
+  }
+  if (const std::optional<LineStrokes> strokes = ReadLineStrokes(result.table.data(), height)) {
+    for (int code = 179; code <= 218; ++code) {
+      uint8_t* glyph = result.table.data() + static_cast<size_t>(code) * height;
+      if (!IsMixedBox(code) || BoxGlyphJoins(code, glyph, height, *strokes)) continue;
+      const std::vector<uint8_t> drawn = ComposeMixedBox(code, height, *strokes);
+      std::copy(drawn.begin(), drawn.end(), glyph);
+      result.redrawn.push_back(code);
+    }
   }
   return result;
 }

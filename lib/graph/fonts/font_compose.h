@@ -31,10 +31,12 @@ struct ComposedFont {
   std::vector<uint8_t> table;  // 256 glyphs of `height` bytes
   std::vector<Substitution> substituted;
   std::vector<int> missing;  // codes no source has: the font is unusable
+  std::vector<int> redrawn;  // mixed box-drawing codes rebuilt from the font's plain lines
 };
 
 // Sources of other heights are tried nearest height first, the taller of two equally near.
-// All sources must be 8 pixels wide.
+// All sources must be 8 pixels wide. A mixed single/double box-drawing glyph that does not meet
+// the font's own plain lines is drawn again from them.
 ComposedFont ComposeCp437Font(uint32_t height, const std::vector<FontSource>& sources);
 
 // Parses "FILE" or "FILE:skip=CODES" (CODES like "172,224-235"); false on a malformed list.

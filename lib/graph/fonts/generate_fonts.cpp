@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
       std::printf("font 8x%u: character %d (U+%04X) drawn from %s (8x%u), rows scaled\n",
                   w.height, s.code, s.codePoint, s.source.c_str(), s.sourceHeight);
     }
+    for (int code : font.redrawn) {
+      std::printf("font 8x%u: character %d drawn from the font's own line characters (its glyph "
+                  "does not meet them)\n",
+                  w.height, code);
+    }
     for (int code : font.missing) {
       std::fprintf(stderr, "font generator: font 8x%u: no font has character %d\n", w.height,
                    code);
