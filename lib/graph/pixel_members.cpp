@@ -173,7 +173,12 @@ void SpanRead(int32_t offset, int32_t y, int32_t count, uint8_t* destination) {
 
 // spanFill with FillColour.
 
+// The units go out 16 at a time from a block of them, which the compiler turns into wide
+// stores; the bytes written are the same.
 void StoreUnits(uint8_t* p, uint32_t units, uint32_t value) {
+  uint8_t block[64];
+  for (int i = 0; i < 16; ++i) Store32(block + 4 * i, value);
+  for (; units >= 16; units -= 16, p += 64) std::memcpy(p, block, 64);
   for (; units > 0; --units, p += 4) Store32(p, value);
 }
 

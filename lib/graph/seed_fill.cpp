@@ -82,11 +82,14 @@ class SeedFill {
     if (!rowInside) return false;
     for (int32_t i = frame.next; i <= frame.xr; ++i) {
       if (read_(i, row) != seed_) continue;
-      PendingSpans[index].next = i + 1;
       PendingSpans[index].goingUp = frame.goingUp;
       if (!Enter(i, row)) {
         PendingSpans.clear();
+        return true;
       }
+      // The new span covers i and the pixels after it up to its end: they are no longer the
+      // seed colour, so the search goes on after them.
+      PendingSpans[index].next = PendingSpans.back().xr + 1;
       return true;
     }
     return false;
