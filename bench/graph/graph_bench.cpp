@@ -1,6 +1,7 @@
 // Drawing through the pixel routine table against plain code doing the same stores, on a
 // 640 x 480 page of one byte per pixel. Each pair runs in the same process; the closing table
-// gives each library figure as a multiple of its reference's time.
+// gives each library figure as a multiple of its reference's time (the medians when run with
+// --benchmark_repetitions).
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,9 +234,14 @@ BENCHMARK(BM_DrawBlockPointerReference_XorLoop);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions the median stands for the benchmark.
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0) {
+        times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        medians_.insert(run.run_name.str());
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -258,6 +265,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
