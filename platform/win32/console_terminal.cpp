@@ -1,6 +1,10 @@
 #include "platform/win32/console_terminal.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/win32/console_state.h"
 
 namespace win32 {
 namespace {
@@ -56,6 +60,31 @@ void AppendRecordsOf(const device::InputEvent& event, std::deque<INPUT_RECORD>& 
       break;
   }
   records.push_back(record);
+}
+
+void TerminalConsole::Present() {
+  terminal_.Refresh();
+  std::lock_guard<std::mutex> lock(present_mutex_);
+  unshown_ = true;
+  if (!presenter_started_) {
+    presenter_started_ = true;
+    std::thread([this] { ShowLateChanges(); }).detach();
+  }
+  presented_.notify_one();
+}
+
+void TerminalConsole::ShowLateChanges() {
+  constexpr auto kFrameTime = std::chrono::milliseconds(20);
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(present_mutex_);
+      presented_.wait(lock, [&] { return unshown_; });
+      unshown_ = false;
+    }
+    std::this_thread::sleep_for(kFrameTime);
+    std::lock_guard<std::mutex> lock(ConsoleScreenLock());
+    terminal_.Flush();
+  }
 }
 
 void TerminalConsole::WaitWhileFlushing(std::unique_lock<std::mutex>& lock) {

@@ -8,6 +8,10 @@
 // become mouse records: cell, button bits, MOUSE_MOVED for motion, MOUSE_WHEELED with the
 // turn in the high word. The terminal is asked for mouse reports only while mouse input is
 // on.
+//
+// Output from any thread reaches the terminal: Present shows changes at the terminal's frame
+// rate, and what a skipped frame left behind is shown by a thread of the console's own a
+// frame time later.
 
 #include <condition_variable>
 #include <deque>
@@ -29,7 +33,7 @@ class TerminalConsole final : public ConsoleDevice {
   int CursorColumn() const override { return terminal_.Screen().CursorColumn(); }
   int CursorRow() const override { return terminal_.Screen().CursorRow(); }
   void SetCursor(int column, int row) override { terminal_.Screen().SetCursor(column, row); }
-  void Present() override { terminal_.Refresh(); }
+  void Present() override;
   void PresentNow() override { terminal_.Flush(); }
   void Bell() override { terminal_.Bell(); }
 
@@ -42,6 +46,7 @@ class TerminalConsole final : public ConsoleDevice {
 
  private:
   void WaitWhileFlushing(std::unique_lock<std::mutex>& lock);
+  void ShowLateChanges();
 
   device::Terminal& terminal_;
   std::mutex mutex_;
@@ -49,6 +54,11 @@ class TerminalConsole final : public ConsoleDevice {
   std::deque<INPUT_RECORD> records_;  // made from a terminal event, not taken yet
   bool flushing_ = false;
   bool mouse_ = false;
+
+  std::mutex present_mutex_;
+  std::condition_variable presented_;
+  bool unshown_ = false;  // a Present since the last late look
+  bool presenter_started_ = false;
 };
 
 // The input records of one terminal event (a key gives two, a mouse report one).

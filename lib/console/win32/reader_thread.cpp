@@ -36,11 +36,13 @@ win32::DWORD ConsoleReaderThread(void*) {
   // The identifier, not merely "not 0": a reader that was ended while a new one was started
   // leaves too.
   const win32::DWORD self = win32::GetCurrentThreadId();
+  // Taken once: a later reader sets the variable again while this one may still be leaving.
+  const win32::HANDLE input = ReaderInputHandle;
   while (ReaderThreadId.load() == self) {
-    win32::WaitForSingleObject(ReaderInputHandle, win32::INFINITE);
+    win32::WaitForSingleObject(input, win32::INFINITE);
     win32::INPUT_RECORD record{};
     win32::DWORD read = 0;
-    if (!win32::ReadConsoleInputA(ReaderInputHandle, &record, 1, &read) || read == 0) continue;
+    if (!win32::ReadConsoleInputA(input, &record, 1, &read) || read == 0) continue;
     if (record.EventType == win32::KEY_EVENT && KeyboardEventsOn.load()) {
       const win32::KEY_EVENT_RECORD& key = record.Event.KeyEvent;
       StoreConsoleKey(key.bKeyDown != win32::FALSE, static_cast<uint8_t>(key.wVirtualScanCode & 0xFF),

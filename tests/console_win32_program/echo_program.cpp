@@ -1,0 +1,30 @@
+// A Windows-flavour console program for the end-to-end test: it reads lines through the
+// standard input channel (the console module's reader thread, key queue and line editor)
+// and prints each back in brackets, until the line "bye".
+
+#include <string>
+
+#include "lib/console/console.h"
+#include "lib/runtime/exit_chain.h"
+#include "lib/runtime/startup.h"
+#include "lib/runtime/text_input.h"
+#include "lib/runtime/text_output.h"
+
+namespace karn {
+extern const bool IsConsoleProgram = true;
+}
+
+int main() {
+  using namespace karn;
+  StartRuntime();
+  StartConsoleModule();
+  WriteLine("Console echo: type a line; \"bye\" ends.");
+  std::string line;
+  for (;;) {
+    Write("> ");
+    if (!ReadLine(line)) break;
+    WriteLine("[", line, "]");
+    if (line == "bye") break;
+  }
+  Halt(kExitNormal);
+}
