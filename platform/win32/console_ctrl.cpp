@@ -116,6 +116,11 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
   return TRUE;
 }
 
+void StartConsoleControlEvents() {
+  std::lock_guard<std::mutex> lock(Control().mutex);
+  StartLocked();
+}
+
 BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD) {
   if (controlEvent != CTRL_C_EVENT && controlEvent != CTRL_BREAK_EVENT) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -7,7 +7,8 @@
 // handlers run there, the one added last first, until one answers TRUE. When none does, the
 // process ends as Windows ends it, with exit code STATUS_CONTROL_C_EXIT (0xC000013A; a host
 // process shows its low byte, 58), after the shutdown hooks have given the terminal back.
-// The signals are taken over when the first handler is added or the first event generated.
+// The signals are taken over when the host console is set up, the first handler is added or
+// the first event generated, whichever comes first.
 
 #include "platform/win32/types.h"
 
@@ -26,6 +27,9 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
 // Raises an event for the process's console (the process group is not looked at).
 BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD processGroupId);
+
+// Takes the signals over now (the host console does so when it is set up).
+void StartConsoleControlEvents();
 
 // For tests: waits until every event that GenerateConsoleCtrlEvent raised has been handled.
 void WaitForConsoleCtrlEvents();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/win32/console_ctrl.h"
 #include "platform/win32/console_state.h"
 #include "platform/win32/console_terminal.h"
 
@@ -18,7 +19,11 @@ std::once_flag hostOnce;
 ConsoleDevice& CurrentConsoleDevice() {
   if (ConsoleDevice* console = installed.load()) return *console;
   // Never destroyed: a reader thread may still wait on it while the process ends.
-  std::call_once(hostOnce, [] { host.store(new TerminalConsole(device::CurrentTerminal())); });
+  std::call_once(hostOnce, [] {
+    host.store(new TerminalConsole(device::CurrentTerminal()));
+    // From now on the terminal is in raw mode: Ctrl+C must give it back on the way out.
+    StartConsoleControlEvents();
+  });
   return *host.load();
 }
 

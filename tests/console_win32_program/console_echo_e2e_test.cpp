@@ -145,4 +145,19 @@ TEST(ConsoleEcho, CtrlBackslashIsCtrlBreakAndIsCaughtToo) {
   EXPECT_EQ(window.ExitCode(), "0");
 }
 
+TEST(ConsoleEcho, UncaughtCtrlCEndsTheProcessAsWindowsDoesAndGivesTheTerminalBack) {
+  EchoWindow window;
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
+  window.Keys("nobreak Enter");
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("[nobreak]"); }, 30)) << window.ScreenText();
+  window.Keys("C-c");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "58");  // the low byte of STATUS_CONTROL_C_EXIT
+  EXPECT_FALSE(window.Shows("> ^C")) << window.ScreenText();
+  const std::string settings = window.TerminalSettings();
+  for (const char* flag : {"icanon", "echo", "isig"}) {
+    EXPECT_TRUE(HasSetting(settings, flag)) << flag << " in\n" << settings;
+  }
+}
+
 }  // namespace

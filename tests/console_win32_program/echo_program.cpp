@@ -1,10 +1,11 @@
 // A Windows-flavour console program for the end-to-end test: it reads lines through the
 // standard input channel (the console module's reader thread, key queue and line editor)
-// and prints each back in brackets, until the line "bye".
+// and prints each back in brackets, until the line "bye". After the line "nobreak" Ctrl+C
+// is no longer caught.
 
 #include <string>
 
-#include "lib/console/console.h"
+#include "lib/console/win32/console_win32.h"
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/startup.h"
 #include "lib/runtime/text_input.h"
@@ -25,6 +26,7 @@ int main() {
     if (!ReadLine(line)) break;
     WriteLine("[", line, "]");
     if (line == "bye") break;
+    if (line == "nobreak") CatchBreak.store(false);
   }
   Halt(kExitNormal);
 }
