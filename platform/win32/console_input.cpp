@@ -34,10 +34,9 @@ bool TakeWantedRecord(ConsoleDevice& console, INPUT_RECORD& record) {
 
 }  // namespace
 
-bool IsConsoleInputHandle(HANDLE handle) {
-  FileObject* object = HandleAs<FileObject>(handle);
-  return object != nullptr && object->fd == 0;
-}
+// By address only: a reader thread may still ask while the process ends and the standard
+// handles' objects are gone.
+bool IsConsoleInputHandle(HANDLE handle) { return handle == GetStdHandle(STD_INPUT_HANDLE); }
 
 DWORD WaitForConsoleInput(DWORD timeout_ms) {
   KernelWait wait;

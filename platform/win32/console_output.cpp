@@ -142,8 +142,7 @@ void ResetConsoleState() {
 }
 
 bool IsConsoleOutputHandle(HANDLE handle) {
-  FileObject* object = HandleAs<FileObject>(handle);
-  return object != nullptr && (object->fd == 1 || object->fd == 2);
+  return handle == GetStdHandle(STD_OUTPUT_HANDLE) || handle == GetStdHandle(STD_ERROR_HANDLE);
 }
 
 BOOL SetConsoleActiveScreenBuffer(HANDLE output) {

@@ -112,7 +112,8 @@ constexpr uint8_t ExtendedKeyCharacters[] = {0, 224};
 void StartConsoleInput(ConsoleInputKind kind);
 // Turns the kind off (keyboard: KeySemaphore closed); ends the reader when both are off.
 void StopConsoleInput(ConsoleInputKind kind);
-// Ends the reader thread: it takes no further input record once this returns.
+// Ends the reader thread: once this returns it has left its loop and takes no further input
+// record.
 void EndConsoleReader();
 
 // The reader thread's routine: waits for console input records and handles them until

@@ -98,9 +98,13 @@ void EndConsoleReader() {
   win32::DWORD exitCode = 0;
   win32::GetExitCodeThread(ReaderThreadHandle, &exitCode);
   win32::TerminateThread(ReaderThreadHandle, exitCode);
+  ReaderThreadId.store(0);
+  // Terminated, the reader takes nothing more and every wait of it fails at once; with its
+  // identifier gone it leaves its loop. Waiting for that keeps it from running on into
+  // whatever comes after (the end of the process, another console).
+  win32::WaitForSingleObject(ReaderThreadHandle, win32::INFINITE);
   win32::CloseHandle(ReaderThreadHandle);
   ReaderThreadHandle = nullptr;
-  ReaderThreadId.store(0);
 }
 
 }  // namespace karn
