@@ -88,7 +88,7 @@ void TerminalConsole::ShowLateChanges() {
 }
 
 void TerminalConsole::WaitWhileFlushing(std::unique_lock<std::mutex>& lock) {
-  flushed_.wait(lock, [&] { return !flushing_; });
+  changed_.wait(lock, [&] { return !flushing_; });
 }
 
 bool TerminalConsole::WaitInput(int32_t timeout_ms) {
@@ -96,8 +96,13 @@ bool TerminalConsole::WaitInput(int32_t timeout_ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     WaitWhileFlushing(lock);
     if (!records_.empty()) return true;
+    ++waiters_;
   }
-  return terminal_.WaitInput(timeout_ms);
+  const bool ready = terminal_.WaitInput(timeout_ms);
+  std::lock_guard<std::mutex> lock(mutex_);
+  --waiters_;
+  changed_.notify_all();
+  return ready;
 }
 
 bool TerminalConsole::TakeRecord(INPUT_RECORD& record) {
@@ -116,14 +121,16 @@ bool TerminalConsole::TakeRecord(INPUT_RECORD& record) {
 
 void TerminalConsole::FlushInput() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     flushing_ = true;
     records_.clear();
+    // A reader blocked in the terminal's wait holds the terminal's input side: woken, it
+    // lets go, and it does not come back while the flush lasts.
+    if (waiters_ > 0) terminal_.CancelWait();
+    changed_.wait(lock, [&] { return waiters_ == 0; });
   }
-  // A reader blocked in the terminal's wait holds its input side; the cancel makes it let go
-  // (and it then waits here until the flush is done). The wake-up may also be left for this
-  // thread's own first look, which then comes back empty: hence two empty looks to stop.
-  terminal_.CancelWait();
+  // A wake-up left over from an earlier cancel makes one look come back empty: hence two
+  // empty looks to stop.
   device::InputEvent event;
   for (int empty = 0; empty < 2;) {
     if (terminal_.ReadEvent(event, 0)) {
@@ -134,7 +141,7 @@ void TerminalConsole::FlushInput() {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   flushing_ = false;
-  flushed_.notify_all();
+  changed_.notify_all();
 }
 
 void TerminalConsole::SetMouseInput(bool on) {

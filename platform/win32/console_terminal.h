@@ -50,9 +50,10 @@ class TerminalConsole final : public ConsoleDevice {
 
   device::Terminal& terminal_;
   std::mutex mutex_;
-  std::condition_variable flushed_;
+  std::condition_variable changed_;
   std::deque<INPUT_RECORD> records_;  // made from a terminal event, not taken yet
   bool flushing_ = false;
+  int waiters_ = 0;  // threads in the terminal's wait
   bool mouse_ = false;
 
   std::mutex present_mutex_;
