@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/terminal/cp437.h"
+#include "device/charset/cp437.h"
 
 namespace device {
 namespace {

@@ -1,6 +1,6 @@
 #include "device/terminal/presenter.h"
 
-#include "device/terminal/cp437.h"
+#include "device/charset/cp437.h"
 
 namespace device {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "device/terminal/cp437.h"
+#include "device/charset/cp437.h"
 
 namespace device {
 namespace {

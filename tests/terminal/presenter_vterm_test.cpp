@@ -13,7 +13,7 @@
 #include <chrono>
 #include <string>
 
-#include "device/terminal/cp437.h"
+#include "device/charset/cp437.h"
 #include "tests/terminal/probe_scene.h"
 
 namespace device {

@@ -1,4 +1,4 @@
-#include "device/terminal/cp437.h"
+#include "device/charset/cp437.h"
 
 #include <algorithm>
 #include <array>
