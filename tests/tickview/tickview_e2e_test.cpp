@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/tmux_window.h"
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,32 +15,10 @@
 
 namespace {
 
-std::string RunShell(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
+using karn::testing::ExpectCookedMode;
+using karn::testing::ReadFile;
+using karn::testing::RunShell;
+using karn::testing::WaitUntil;
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -56,56 +32,10 @@ bool AllDigits(const std::string& text) {
   return true;
 }
 
-// A tmux server of its own with one 80 x 25 window running tickview; when the program ends
-// its exit code and the terminal's settings are kept in files and the window stays.
-class TickviewWindow {
+// tickview in an 80 x 25 terminal.
+class TickviewWindow : public karn::testing::TmuxWindow {
  public:
-  TickviewWindow() {
-    static int count = 0;
-    socket_ = "karn-tickview-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-    dir_ = std::filesystem::temp_directory_path() / socket_;
-    std::filesystem::create_directories(dir_);
-    // The shell catches Ctrl+C itself (a handler, which the program does not inherit), so
-    // that it lives on to record how the program ended.
-    std::string script = "trap : INT QUIT; " + std::string(TICKVIEW_PROGRAM) + "; echo \\$? > " +
-                         (dir_ / "exit").string() + "; stty -a > " + (dir_ / "stty.part").string() +
-                         "; mv " + (dir_ / "stty.part").string() + " " + (dir_ / "stty").string() +
-                         "; exec sleep 600";
-    Tmux("new-session -d -x 80 -y 25 -s main \"sh -c '" + script + "'\"");
-  }
-  ~TickviewWindow() {
-    Tmux("kill-server");
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string Tmux(const std::string& arguments) {
-    return RunShell("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
-  }
-
-  std::vector<std::string> Screen() {
-    std::vector<std::string> lines;
-    std::stringstream text(Tmux("capture-pane -p -t main"));
-    std::string line;
-    while (std::getline(text, line)) lines.push_back(line);
-    lines.resize(25);
-    return lines;
-  }
-  std::string Line(int number) { return Screen()[static_cast<size_t>(number - 1)]; }
-
-  void Keys(const std::string& keys) { Tmux("send-keys -t main " + keys); }
-
-  // "x y visible" of the cursor.
-  std::string Cursor() {
-    return Tmux("display -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'");
-  }
-
-  bool Ended() { return std::filesystem::exists(dir_ / "stty"); }
-  std::string ExitCode() {
-    std::string text = ReadFile(dir_ / "exit");
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-  }
-  std::string TerminalSettings() { return ReadFile(dir_ / "stty"); }
+  TickviewWindow() : TmuxWindow(TICKVIEW_PROGRAM, 80, 25) {}
 
   bool WaitForTimers() {
     return WaitUntil([&] { return StartsWith(Line(11), "QRX Timer #2      : "); }, 30);
@@ -113,26 +43,7 @@ class TickviewWindow {
 
   // The seconds shown on timer line 10 or 11.
   double Timer(int line) { return std::stod(Line(line).substr(20, 10)); }
-
- private:
-  std::string socket_;
-  std::filesystem::path dir_;
 };
-
-bool HasSetting(const std::string& settings, const std::string& word) {
-  std::stringstream words(settings);
-  std::string w;
-  while (words >> w) {
-    if (w == word) return true;
-  }
-  return false;
-}
-
-void ExpectCookedMode(const std::string& settings) {
-  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "ixon", "iexten"}) {
-    EXPECT_TRUE(HasSetting(settings, flag)) << flag << " in\n" << settings;
-  }
-}
 
 const char kHint1[] = "   - press `1` to restart this timer";
 const char kHint2[] = "   - press `2` to restart this timer";

@@ -1,0 +1,121 @@
+#include "tests/support/tmux_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace karn::testing {
+
+std::string RunShell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+bool HasSetting(const std::string& settings, const std::string& word) {
+  std::stringstream words(settings);
+  std::string w;
+  while (words >> w) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
+void ExpectCookedMode(const std::string& settings) {
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "ixon", "iexten"}) {
+    EXPECT_TRUE(HasSetting(settings, flag)) << flag << " in\n" << settings;
+  }
+}
+
+TmuxWindow::TmuxWindow(const std::string& program, int columns, int rows) : rows_(rows) {
+  static int count = 0;
+  socket_ = "karn-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+  dir_ = std::filesystem::temp_directory_path() / socket_;
+  std::filesystem::create_directories(dir_);
+  // The shell catches Ctrl+C itself (a handler, which the program does not inherit), so that
+  // it lives on to record how the program ended.
+  std::string script = "trap : INT QUIT; " + program + "; echo \\$? > " +
+                       (dir_ / "exit").string() + "; stty -a > " + (dir_ / "stty.part").string() +
+                       "; mv " + (dir_ / "stty.part").string() + " " + (dir_ / "stty").string() +
+                       "; exec sleep 600";
+  Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+       " -s main \"sh -c '" + script + "'\"");
+}
+
+TmuxWindow::~TmuxWindow() {
+  Tmux("kill-server");
+  std::filesystem::remove_all(dir_);
+}
+
+std::string TmuxWindow::Tmux(const std::string& arguments) {
+  return RunShell("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+}
+
+std::vector<std::string> TmuxWindow::Screen() {
+  std::vector<std::string> lines;
+  std::stringstream text(Tmux("capture-pane -p -t main"));
+  std::string line;
+  while (std::getline(text, line)) lines.push_back(line);
+  lines.resize(static_cast<size_t>(rows_));
+  return lines;
+}
+
+std::string TmuxWindow::ScreenText() {
+  std::string text;
+  for (const std::string& l : Screen()) text += l + "\n";
+  return text;
+}
+
+std::string TmuxWindow::Line(int number) { return Screen()[static_cast<size_t>(number - 1)]; }
+
+bool TmuxWindow::Shows(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  for (const std::string& l : Screen()) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+void TmuxWindow::Keys(const std::string& keys) { Tmux("send-keys -t main " + keys); }
+
+std::string TmuxWindow::Cursor() {
+  return Tmux("display -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'");
+}
+
+bool TmuxWindow::Ended() { return std::filesystem::exists(dir_ / "stty"); }
+
+std::string TmuxWindow::ExitCode() {
+  std::string text = ReadFile(dir_ / "exit");
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::string TmuxWindow::TerminalSettings() { return ReadFile(dir_ / "stty"); }
+
+}  // namespace karn::testing

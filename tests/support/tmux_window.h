@@ -1,0 +1,59 @@
+#pragma once
+// A real terminal for end-to-end tests: a tmux server of its own with one window running a
+// program. When the program ends, its exit code and the terminal's settings (stty -a) are
+// kept in files and the window stays, so a test can read the final screen.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace karn::testing {
+
+// Runs a shell command and returns what it printed on standard output.
+std::string RunShell(const std::string& command);
+
+std::string ReadFile(const std::filesystem::path& path);
+
+// Polls `done` every 50 ms for up to `seconds`; answers its last result.
+bool WaitUntil(const std::function<bool()>& done, double seconds);
+
+// Whether `stty -a` output holds the setting word (e.g. "icanon", "-echo").
+bool HasSetting(const std::string& settings, const std::string& word);
+
+// The settings of a terminal in cooked mode: line editing, echo, signals, CR to LF.
+void ExpectCookedMode(const std::string& settings);
+
+class TmuxWindow {
+ public:
+  TmuxWindow(const std::string& program, int columns, int rows);
+  ~TmuxWindow();
+  TmuxWindow(const TmuxWindow&) = delete;
+  TmuxWindow& operator=(const TmuxWindow&) = delete;
+
+  // Runs a tmux command on this window's server and answers its output.
+  std::string Tmux(const std::string& arguments);
+
+  // The screen's lines as tmux shows them (trailing blanks dropped), `rows` of them.
+  std::vector<std::string> Screen();
+  std::string ScreenText();
+  // Line `number`, counted from 1.
+  std::string Line(int number);
+  // Whether a line of the screen is `line` (trailing blanks ignored).
+  bool Shows(std::string line);
+
+  void Keys(const std::string& keys);
+  // "x y visible" of the cursor, 0-based, with a line end.
+  std::string Cursor();
+
+  bool Ended();
+  std::string ExitCode();
+  std::string TerminalSettings();
+
+ private:
+  std::string socket_;
+  std::filesystem::path dir_;
+  int rows_;
+};
+
+}  // namespace karn::testing
