@@ -4,14 +4,10 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps tickview scribble bench clean
+.PHONY: run test build deps tickview bench clean
 
 run: build
-	@if [ -x build/$(PRESET)/apps/vecbench/vecbench ]; then \
-	  ./build/$(PRESET)/apps/vecbench/vecbench; \
-	else \
-	  echo "Everything is built; vecbench is not part of the build yet. Run the tests with: make test"; \
-	fi
+	./build/$(PRESET)/apps/vecbench/vecbench
 
 test: build
 	ctest --preset $(PRESET)
@@ -26,8 +22,9 @@ deps:
 tickview: build
 	./build/$(PRESET)/apps/tickview/tickview
 
-scribble: build
-	./build/$(PRESET)/apps/scribble/scribble
+bench: build
+	./build/$(PRESET)/bench/vecbench/vecbench_bench
+	./build/$(PRESET)/bench/graph/graph_bench
 
 clean:
 	rm -rf build
