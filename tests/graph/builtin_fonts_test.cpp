@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct Font {
   int height;
   std::string name;
 };
+
+// Names the font in test listings instead of dumping its bytes.
+void PrintTo(const Font& font, std::ostream* out) { *out << font.name; }
 
 class EveryFont : public ::testing::TestWithParam<Font> {
  protected:
