@@ -24,6 +24,40 @@ uint64_t NowMs() {
   return NowNs() / 1'000'000u;
 }
 
+// Set while this thread holds the screen lock: a restore from a signal handler that
+// interrupted this thread must not wait for it.
+thread_local bool screenLockHeldHere = false;
+
+// How long a restore waits for another thread to finish the frame it is writing.
+constexpr int kRestoreWaitForFrameMs = 250;
+
+// try_lock again every millisecond (nanosleep is safe in a signal handler).
+bool TryLockFor(std::mutex& mutex, int milliseconds) {
+  for (int waited = 0;; ++waited) {
+    if (mutex.try_lock()) return true;
+    if (waited == milliseconds) return false;
+    timespec pause{0, 1'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+class ScreenLock {
+ public:
+  explicit ScreenLock(std::mutex& mutex) : mutex_(mutex) {
+    mutex_.lock();
+    screenLockHeldHere = true;
+  }
+  ~ScreenLock() {
+    screenLockHeldHere = false;
+    mutex_.unlock();
+  }
+  ScreenLock(const ScreenLock&) = delete;
+  ScreenLock& operator=(const ScreenLock&) = delete;
+
+ private:
+  std::mutex& mutex_;
+};
+
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
@@ -114,29 +148,32 @@ void HostTerminal::PresentLocked(bool ring) {
   presenting_.store(false);
 }
 
+// Each of these looks at restored_ again under the lock: a restore on another thread may
+// have run between the first look and the lock, and nothing goes out after it.
 void HostTerminal::Refresh() {
   if (!output_is_tty_ || restored_.load()) return;
-  std::lock_guard<std::mutex> lock(screen_mutex_);
-  if (screen_.Version() == presented_version_) return;
+  ScreenLock lock(screen_mutex_);
+  if (restored_.load() || screen_.Version() == presented_version_) return;
   if (set_up_ && NowNs() - last_frame_ns_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Flush() {
   if (!output_is_tty_ || restored_.load()) return;
-  std::lock_guard<std::mutex> lock(screen_mutex_);
-  if (screen_.Version() == presented_version_) return;
+  ScreenLock lock(screen_mutex_);
+  if (restored_.load() || screen_.Version() == presented_version_) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Bell() {
   if (!output_is_tty_ || restored_.load()) return;
-  std::lock_guard<std::mutex> lock(screen_mutex_);
+  ScreenLock lock(screen_mutex_);
+  if (restored_.load()) return;
   PresentLocked(true);
 }
 
 void HostTerminal::SetMouseReporting(bool on) {
-  std::lock_guard<std::mutex> lock(screen_mutex_);
+  ScreenLock lock(screen_mutex_);
   if (on == mouse_reporting_ || restored_.load()) return;
   mouse_reporting_ = on;
   if (output_is_tty_) WriteAll(on ? kMouseOn : kMouseOff);
@@ -144,9 +181,10 @@ void HostTerminal::SetMouseReporting(bool on) {
 
 void HostTerminal::Restore() {
   if (restored_.exchange(true)) return;
-  // From a signal handler the interrupted thread may hold the lock; the restore goes on
-  // without it then, on a buffer of its own.
-  bool locked = screen_mutex_.try_lock();
+  // Another thread writing a frame is waited for (briefly: its write may be stuck). From a
+  // signal handler that interrupted this thread's own frame the restore goes on without the
+  // lock, on a buffer of its own.
+  bool locked = !screenLockHeldHere && TryLockFor(screen_mutex_, kRestoreWaitForFrameMs);
   restore_.clear();
   bool drawn = set_up_ || screen_.Version() != initial_version_;
   if (output_is_tty_) {

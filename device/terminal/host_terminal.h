@@ -83,6 +83,7 @@ class HostTerminal final : public Terminal {
   std::atomic<bool> presenting_{false};
   std::atomic<bool> restored_{false};
   std::atomic<uint64_t> bytes_written_{0};
+  // Held while the screen side presents or writes; see ScreenLock in the .cpp.
   std::mutex screen_mutex_;
 
   KeyDecoder decoder_;

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -193,6 +194,36 @@ TEST(HostTerminal, RestoreSendsTheLastFrameAndGivesEverythingBack) {
   terminal.Flush();
   terminal.Restore();
   EXPECT_EQ(Drain(pty.master, 5), "");  // nothing after the restore
+}
+
+// A restore while another thread presents (a control-handler thread ending the process
+// while the program draws) waits for that frame and lets no later one out.
+TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
+  const std::string tail = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[1;1H";
+  for (int round = 0; round < 20; ++round) {
+    Pty pty;
+    std::atomic<bool> stop{false};
+    std::string out;
+    std::thread drain([&] {
+      while (!stop.load()) out += Drain(pty.master, 5);
+      out += Drain(pty.master, 20);
+    });
+    {
+      HostTerminal terminal(pty.slave, pty.slave);
+      std::thread drawer([&] {
+        while (!stop.load()) terminal.Bell();
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      terminal.Restore();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      stop.store(true);
+      drawer.join();
+    }
+    drain.join();
+    ASSERT_GE(out.size(), tail.size()) << round;
+    ASSERT_EQ(out.substr(out.size() - tail.size()), tail)
+        << round << ": " << testing::PrintToString(out.substr(out.size() - 40));
+  }
 }
 
 TEST(HostTerminal, OutputThatIsNoTerminalGetsThePlainFinalScreenOnly) {
