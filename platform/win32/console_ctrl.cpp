@@ -40,8 +40,11 @@ int eventPipe[2] = {-1, -1};
 
 void OnSignal(int signal) {
   const int saved = errno;
-  uint8_t type = static_cast<uint8_t>(signal == SIGQUIT ? CTRL_BREAK_EVENT : CTRL_C_EVENT);
-  ssize_t ignored = ::write(eventPipe[1], &type, 1);
+  DWORD type = CTRL_CLOSE_EVENT;  // SIGTERM, SIGHUP
+  if (signal == SIGINT) type = CTRL_C_EVENT;
+  if (signal == SIGQUIT) type = CTRL_BREAK_EVENT;
+  const uint8_t event = static_cast<uint8_t>(type);
+  ssize_t ignored = ::write(eventPipe[1], &event, 1);
   (void)ignored;
   errno = saved;
 }
@@ -65,7 +68,9 @@ void HandleEvents() {
     ssize_t n = ::read(eventPipe[0], &event, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n != 1) return;
-    if (!RunHandlers(event & ~kGenerated)) ExitProcess(STATUS_CONTROL_C_EXIT);
+    const DWORD type = event & ~kGenerated;
+    // A closed console ends the process even when a handler answered TRUE.
+    if (!RunHandlers(type) || type == CTRL_CLOSE_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
     if (event & kGenerated) {
       std::lock_guard<std::mutex> lock(Control().mutex);
       ++Control().generatedHandled;
@@ -91,6 +96,8 @@ void StartLocked() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGQUIT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace

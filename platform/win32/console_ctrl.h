@@ -3,6 +3,8 @@
 //
 // Ctrl+C and Ctrl+Break reach a console program as control events: from the terminal as the
 // signals its Ctrl+C and Ctrl+\ raise (SIGINT, SIGQUIT), or from GenerateConsoleCtrlEvent.
+// SIGTERM and SIGHUP are the console being closed (CTRL_CLOSE_EVENT): the handlers run,
+// and then the process ends whatever they answer, as it does on Windows.
 // Each event is handled on a thread of its own, apart from the program's threads: the
 // handlers run there, the one added last first, until one answers TRUE. When none does, the
 // process ends as Windows ends it, with exit code STATUS_CONTROL_C_EXIT (0xC000013A; a host
@@ -18,6 +20,7 @@ using PHANDLER_ROUTINE = BOOL (*)(DWORD controlType);
 
 constexpr DWORD CTRL_C_EVENT = 0;
 constexpr DWORD CTRL_BREAK_EVENT = 1;
+constexpr DWORD CTRL_CLOSE_EVENT = 2;
 constexpr DWORD STATUS_CONTROL_C_EXIT = 0xC000013A;
 
 // Adds (`add` TRUE) or removes a handler. A null handler with `add` TRUE makes the process

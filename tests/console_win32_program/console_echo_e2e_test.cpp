@@ -10,6 +10,7 @@
 namespace {
 
 using karn::testing::ExpectCookedMode;
+using karn::testing::RunShell;
 using karn::testing::WaitUntil;
 
 class EchoWindow : public karn::testing::TmuxWindow {
@@ -58,6 +59,21 @@ TEST(ConsoleEcho, UncaughtCtrlCEndsTheProcessAsWindowsDoesAndGivesTheTerminalBac
   ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
   EXPECT_EQ(window.ExitCode(), "58");  // the low byte of STATUS_CONTROL_C_EXIT
   EXPECT_FALSE(window.Shows("> ^C")) << window.ScreenText();
+  ExpectCookedMode(window.TerminalSettings());
+}
+
+// SIGTERM and SIGHUP are the console being closed: the handlers run, then the process ends
+// as Windows ends it, with the terminal given back.
+TEST(ConsoleEcho, TerminationSignalEndsTheProcessAndGivesTheTerminalBack) {
+  EchoWindow window;
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
+  std::string shell = window.Tmux("display -p -t main '#{pane_pid}'");
+  ASSERT_FALSE(shell.empty());
+  std::string program = RunShell("pgrep -P " + shell);
+  ASSERT_FALSE(program.empty());
+  RunShell("kill -TERM " + program);
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "58");
   ExpectCookedMode(window.TerminalSettings());
 }
 
