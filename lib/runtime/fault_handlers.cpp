@@ -1,9 +1,11 @@
 #include "lib/runtime/fault_handlers.h"
 
 #include <fenv.h>
+#include <link.h>
 #include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
+#include <unwind.h>
 
 #include <initializer_list>
 
@@ -22,6 +24,76 @@ constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP};
 // How far from the stack pointer a fault still counts as the stack's own: a push or call
 // faults just below it, a new frame's locals lie above it.
 constexpr uintptr_t kStackReach = 64 * 1024;
+
+// The executable's own code, found at start-up: addresses outside it (the C library, the
+// vDSO) name no line of the program.
+constexpr int kMaxCodeSegments = 4;
+struct CodeSegment {
+  uintptr_t start;
+  uintptr_t end;
+};
+CodeSegment codeSegments[kMaxCodeSegments] = {};
+int codeSegmentCount = 0;
+
+int RecordExecutableCode(dl_phdr_info* info, size_t, void*) {
+  for (int i = 0; i < info->dlpi_phnum && codeSegmentCount < kMaxCodeSegments; ++i) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+    if (header.p_type != PT_LOAD || (header.p_flags & PF_X) == 0) continue;
+    uintptr_t start = info->dlpi_addr + header.p_vaddr;
+    codeSegments[codeSegmentCount++] = {start, start + header.p_memsz};
+  }
+  return 1;  // the executable comes first
+}
+
+bool IsExecutableCode(uintptr_t address) {
+  for (int i = 0; i < codeSegmentCount; ++i) {
+    if (address >= codeSegments[i].start && address < codeSegments[i].end) return true;
+  }
+  return false;
+}
+
+// Walks from the handler through the signal frame to the interrupted code and on to the
+// first frame that lies in the executable: the call through which the program reached the
+// library code in which the signal arose.
+struct CallSiteSearch {
+  uintptr_t interrupted;
+  bool pastSignalFrame;
+  uintptr_t callSite;
+};
+
+_Unwind_Reason_Code VisitFrame(_Unwind_Context* context, void* argument) {
+  auto& search = *static_cast<CallSiteSearch*>(argument);
+  int beforeInstruction = 0;
+  uintptr_t ip = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (!search.pastSignalFrame) {
+    search.pastSignalFrame = beforeInstruction != 0 && ip == search.interrupted;
+    return _URC_NO_REASON;
+  }
+  uintptr_t address = beforeInstruction != 0 ? ip : ip - 1;  // a return address: its call
+  if (!IsExecutableCode(address)) return _URC_NO_REASON;
+  search.callSite = address;
+  return _URC_END_OF_STACK;
+}
+
+// Set while the call site is searched for: a fault in the search reports the error that
+// started it, at the address the processor gave.
+struct PendingError {
+  bool active;
+  int32_t number;
+  uintptr_t address;
+};
+PendingError pending = {};
+
+// The code address a run-time error from a signal reports: the interrupted instruction
+// when it is the program's own, otherwise the program's call into the code it was in.
+uintptr_t ReportedAddress(int32_t number, uintptr_t interrupted) {
+  if (IsExecutableCode(interrupted)) return interrupted;
+  pending = {true, number, interrupted};
+  CallSiteSearch search{interrupted, false, 0};
+  _Unwind_Backtrace(VisitFrame, &search);
+  pending.active = false;
+  return search.callSite != 0 ? search.callSite : interrupted;
+}
 
 uintptr_t InstructionPointer(void* context) {
   return static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
@@ -44,6 +116,10 @@ void PrepareForTheEnd() {
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
+  if (pending.active) {
+    PrepareForTheEnd();
+    RunErrorAt(pending.number, pending.address);
+  }
   int32_t number = RunErrorForFault(signal, info->si_code);
   if (signal == SIGSEGV &&
       IsStackOverflow(reinterpret_cast<uintptr_t>(info->si_addr), StackPointer(context))) {
@@ -53,12 +129,13 @@ void OnFault(int signal, siginfo_t* info, void* context) {
   // A breakpoint instruction reports the instruction after it.
   if (signal == SIGTRAP && info->si_code == SI_KERNEL) address -= 1;
   PrepareForTheEnd();
-  RunErrorAt(number, address);
+  RunErrorAt(number, ReportedAddress(number, address));
 }
 
 void OnFlavourSignal(int signal, siginfo_t*, void* context) {
   PrepareForTheEnd();
-  RunErrorAt(signalErrors[signal], InstructionPointer(context));
+  int32_t number = signalErrors[signal];
+  RunErrorAt(number, ReportedAddress(number, InstructionPointer(context)));
 }
 
 void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
@@ -105,6 +182,7 @@ bool IsStackOverflow(uintptr_t faultAddress, uintptr_t stackPointer) {
 }
 
 void InstallFaultHandlers() {
+  if (codeSegmentCount == 0) dl_iterate_phdr(RecordExecutableCode, nullptr);
   device::InstallAlternateSignalStack();
   for (int signal : kFaultSignals) Install(signal, OnFault);
   ::signal(SIGPIPE, SIG_IGN);

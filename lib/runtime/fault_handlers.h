@@ -17,7 +17,9 @@ bool IsStackOverflow(uintptr_t faultAddress, uintptr_t stackPointer);
 
 // Installs the handlers for the faults common to both flavours (SIGFPE, SIGSEGV, SIGBUS,
 // SIGILL, SIGTRAP) on an alternate signal stack, and ignores SIGPIPE, so that a write into
-// a closed pipe fails with an error instead of ending the process.
+// a closed pipe fails with an error instead of ending the process. A signal that arises
+// outside the executable's own code (in the C library or the vDSO) is reported at the
+// program's call into that code, so that the address names a line of the program.
 void InstallFaultHandlers();
 
 // Makes `signal` end the program as run-time error `number`; the flavours use it for the

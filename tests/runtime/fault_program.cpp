@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,11 @@ __attribute__((noinline)) void Call() {
   karn::RunError(karn::run_error::kHeapOverflow);  // fault: call
 }
 
+// Ctrl+C arrives inside the C library, which raise() enters.
+__attribute__((noinline)) void Interrupt() {
+  std::raise(SIGINT);  // fault: signal
+}
+
 __attribute__((noinline)) void WriteToClosedOutput() {
   ::close(1);
   karn::WriteLine("lost");  // fault: write
@@ -46,5 +52,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "access") == 0) Access();
   if (std::strcmp(mode, "call") == 0) Call();
   if (std::strcmp(mode, "write") == 0) WriteToClosedOutput();
+  if (std::strcmp(mode, "signal") == 0) Interrupt();
   karn::Halt(karn::kExitNormal);
 }
