@@ -95,6 +95,13 @@ const IdentityCase kIdentityCases[] = {
        c.SetLeaf(0x80000001u, {0, 0, 0, 0x80000000u});
      },
      0x8005, "Intel PentiumII(R)", true, true, true, false},
+    {"extended leaves without the 3DNow! bit",
+     [](x86::FakeProcessor& c) {
+       MakeCpuidProcessor(c, "AuthenticAMD", 6, 2, kTscFeature | kMmxFeature);
+       c.SetLeaf(0x80000000u, {0x80000008u, 0, 0, 0});
+       c.SetLeaf(0x80000001u, {0, 0, 0xFFFFFFFFu, 0x7FFFFFFFu});
+     },
+     0x8005, "Intel PentiumII(R)", true, true, true, false},
     {"vendor text differing in its last word",
      [](x86::FakeProcessor& c) { MakeCpuidProcessor(c, "GenuineIntex", 6, 1, 0); }, 0x8004,
      "Intel PentiumPro(R)", true, false, false, false},
