@@ -79,7 +79,12 @@ bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBoun
   if (b.left > b.right || b.top > b.bottom) return false;
   const double ddx = static_cast<double>(x2) - x1;
   const double ddy = static_cast<double>(y2) - y1;
-  for (;;) {
+  // Truncation shifts a moved end point by up to a pixel, and the line through it keeps the
+  // first slope: near a corner of the window it can then pass the corner on the outside, and
+  // the point goes round it, left, above, left, ..., for ever. Clips that settle do so within
+  // five moves; one that has not settled after kMaxMoves is taken as missing the window.
+  constexpr int kMaxMoves = 16;
+  for (int moves = 0; moves < kMaxMoves; ++moves) {
     const uint32_t c = c2 != 0 ? c2 : c1;
     double X;
     double Y;
@@ -115,6 +120,7 @@ bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBoun
     if ((c1 & c2) != 0) return false;
     if ((c1 | c2) == 0) return true;
   }
+  return false;
 }
 
 void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

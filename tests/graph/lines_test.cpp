@@ -186,6 +186,23 @@ TEST(ClipLine, AnEmptyWindowShowsNothing) {
   EXPECT_FALSE(ClipLine(x1, y1, x2, y2, LineBounds{0, 30, 60, 20}));
 }
 
+TEST(ClipLine, ALineThatTruncationPushesOffTheCornerEnds) {
+  // The second end point is clipped to the corner (19, 22). The first goes to the bottom
+  // crossing at x = 7.8, truncated to 7; the line through (7, 46) then passes above the
+  // corner, and the point would go round it for ever, left, above, left, ...
+  int32_t x1 = -4, y1 = 70, x2 = 62, y2 = -64;
+  EXPECT_FALSE(ClipLine(x1, y1, x2, y2, LineBounds{19, 22, 57, 46}));
+  EXPECT_EQ(x2, 19);
+  EXPECT_EQ(y2, 22);
+
+  TestMode mode(60, 50, 8);
+  SelectViewport(19, 22, 57, 46, 1);
+  std::vector<uint8_t> before = mode.Snapshot();
+  SelectLineStyle(0, 0, 3);
+  DrawLine(-4 - 19, 70 - 22, 62 - 19, -64 - 22);
+  EXPECT_EQ(mode.ChangeOutside(before, 0, 19, 22, 57, 46), "");
+}
+
 TEST(DrawLine, AViewportBeyondTheScreenNeverWritesPastTheWindow) {
   // Clip off with the origin right of the screen: the window's right bound is -11 in
   // viewport coordinates. The line leaves the window through its top at x = -10.5, which
