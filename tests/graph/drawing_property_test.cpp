@@ -193,6 +193,16 @@ TEST_P(DrawingProperty, NothingOutsideTheClipWindowChanges) {
 
   for (int iteration = 0; iteration < 250; ++iteration) {
     mode.Randomise(random_());
+    if (Chance(50)) {
+      // Two colours, mostly the first, so that a fill finds a region of many spans.
+      const uint32_t colours[2] = {static_cast<uint32_t>(random_()),
+                                   static_cast<uint32_t>(random_())};
+      for (int page = 0; page < 2; ++page) {
+        for (int32_t y = 0; y < kHeight; ++y) {
+          for (int32_t x = 0; x < kWidth; ++x) mode.SetPixel(page, x, y, colours[Chance(30)]);
+        }
+      }
+    }
     key_ = mode.Pixel(0, Between(0, kWidth - 1), Between(0, kHeight - 1));
     RandomViewport();
     const int page = Between(0, 1);
