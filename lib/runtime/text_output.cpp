@@ -25,10 +25,6 @@ void TransferText(TextChannel& channel, std::string_view text, uintptr_t stateme
   if (written < count) RunErrorAt(run_error::kShortWrite, statementAddress);
 }
 
-__attribute__((noinline)) void WriteText(TextChannel& channel, std::string_view text) {
-  TransferText(channel, text, CallerAddress(__builtin_return_address(0)));
-}
-
 void WriteStatement(TextChannel& channel, std::string_view text, uintptr_t statementAddress) {
   TransferText(channel, text, statementAddress);
   IoCheckAt(statementAddress);

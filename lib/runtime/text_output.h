@@ -61,9 +61,6 @@ inline void AppendItem(std::string& out, const Fixed& item) {
 // `statementAddress`. No I/O check.
 void TransferText(TextChannel& channel, std::string_view text, uintptr_t statementAddress);
 
-// TransferText with the caller as the statement.
-void WriteText(TextChannel& channel, std::string_view text);
-
 // One whole output statement: the transfer, then the I/O check, both reporting
 // `statementAddress`.
 void WriteStatement(TextChannel& channel, std::string_view text, uintptr_t statementAddress);
