@@ -1,9 +1,20 @@
 #include "lib/runtime/text_output.h"
 
+#include <mutex>
+
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/run_error.h"
 
 namespace karn {
+namespace {
+
+// Output statements may come from more than one thread (a console's break handler writes
+// from a thread of its own): each statement's transfer and check, with the I/O status they
+// share, run as a whole. Recursive, because an exit procedure that a run-time error in a
+// statement runs may write a statement of its own on the same thread.
+std::recursive_mutex statementLock;
+
+}  // namespace
 
 void TransferText(TextChannel& channel, std::string_view text, uintptr_t statementAddress) {
   if (IoStatus != 0) return;  // a pending error is reported by the check, not overwritten
@@ -26,6 +37,7 @@ void TransferText(TextChannel& channel, std::string_view text, uintptr_t stateme
 }
 
 void WriteStatement(TextChannel& channel, std::string_view text, uintptr_t statementAddress) {
+  std::lock_guard<std::recursive_mutex> statement(statementLock);
   TransferText(channel, text, statementAddress);
   IoCheckAt(statementAddress);
 }
