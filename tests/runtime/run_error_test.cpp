@@ -16,15 +16,6 @@
 #include "lib/runtime/text_output.h"
 #include "tests/runtime/runtime_test_support.h"
 
-// Under the sanitizers, an allocation that cannot be satisfied answers nullptr as it does
-// without them, instead of ending the test with the sanitizer's own report.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1";
-}
-extern "C" const char* __tsan_default_options() {
-  return "allocator_may_return_null=1";
-}
-
 namespace karn {
 namespace {
 

@@ -15,15 +15,6 @@
 #include "platform/win32/user32.h"
 #include "tests/runtime/runtime_test_support.h"
 
-// Under the sanitizers, an allocation that cannot be satisfied answers nullptr as it does
-// without them, instead of ending the test with the sanitizer's own report.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1";
-}
-extern "C" const char* __tsan_default_options() {
-  return "allocator_may_return_null=1";
-}
-
 namespace karn {
 namespace {
 
