@@ -34,6 +34,17 @@ bool ModeIsOffered(const DisplayMode& wanted) {
   return false;
 }
 
+// QueryInterface of an object whose only other interface is IUnknown.
+template <typename Interface>
+HRESULT QueryUnknownOnly(Interface* self, const GUID& interfaceId, void** object) {
+  if (object == nullptr) return DDERR_INVALIDPARAMS;
+  *object = nullptr;
+  if (!(interfaceId == IID_IUnknown)) return E_NOINTERFACE;
+  *object = self;
+  self->AddRef();
+  return DD_OK;
+}
+
 }  // namespace
 
 class PaletteImpl final : public IDirectDrawPalette {
@@ -44,12 +55,7 @@ class PaletteImpl final : public IDirectDrawPalette {
   }
 
   HRESULT QueryInterface(const GUID& interfaceId, void** object) override {
-    if (object == nullptr) return DDERR_INVALIDPARAMS;
-    *object = nullptr;
-    if (!(interfaceId == IID_IUnknown)) return E_NOINTERFACE;
-    *object = static_cast<IDirectDrawPalette*>(this);
-    AddRef();
-    return DD_OK;
+    return QueryUnknownOnly<IDirectDrawPalette>(this, interfaceId, object);
   }
 
   ULONG AddRef() override { return ++references_; }
@@ -101,12 +107,7 @@ class SurfaceImpl final : public IDirectDrawSurface {
   }
 
   HRESULT QueryInterface(const GUID& interfaceId, void** object) override {
-    if (object == nullptr) return DDERR_INVALIDPARAMS;
-    *object = nullptr;
-    if (!(interfaceId == IID_IUnknown)) return E_NOINTERFACE;
-    *object = static_cast<IDirectDrawSurface*>(this);
-    AddRef();
-    return DD_OK;
+    return QueryUnknownOnly<IDirectDrawSurface>(this, interfaceId, object);
   }
 
   ULONG AddRef() override { return ++references_; }
