@@ -169,3 +169,34 @@ TEST(PageConversion, ComponentsOfEveryWidthBecomeEightBitsByRepeatingTheirHighBi
 
 }  // namespace
 }  // namespace karn::testing
+
+namespace karn::testing {
+namespace {
+
+TEST(PageConversion, DeepPixelsTakeTheirComponentsFromTheMasks) {
+  const uint8_t page24[] = {0x56, 0x34, 0x12, 0xFF, 0x00, 0x80};
+  const uint8_t page32[] = {0x56, 0x34, 0x12, 0x99, 0x00, 0x00, 0xFF, 0x00};
+  struct Case {
+    const uint8_t* memory;
+    uint32_t bits;
+    uint32_t red, green, blue;
+    uint32_t expected[2];
+  } const cases[] = {
+      {page24, 24, 0xFF0000, 0xFF00, 0xFF, {0xFF123456, 0xFF8000FF}},
+      {page32, 32, 0xFF0000, 0xFF00, 0xFF, {0xFF123456, 0xFFFF0000}},
+      {page32, 32, 0xFF, 0xFF00, 0xFF0000, {0xFF563412, 0xFF0000FF}},      // blue in the high byte
+      {page32, 32, 0x3FF00000, 0xFFC00, 0x3FF, {0xFF642315, 0xFF03F000}},  // 10 bits each, top 8
+                                                                           // kept
+  };
+  for (const Case& c : cases) {
+    device::PageView view{c.memory, 0, 2, 1, c.bits, c.red, c.green, c.blue, nullptr};
+    uint32_t pixels[2] = {};
+    device::PageConverter converter;
+    converter.Convert(view, pixels, 2);
+    EXPECT_EQ(pixels[0], c.expected[0]) << c.bits << " bits, red mask " << c.red;
+    EXPECT_EQ(pixels[1], c.expected[1]) << c.bits << " bits, red mask " << c.red;
+  }
+}
+
+}  // namespace
+}  // namespace karn::testing

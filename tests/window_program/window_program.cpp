@@ -44,7 +44,8 @@ bool messageBoxOnM = false;
 bool faultOnF = false;
 volatile int32_t zero = 0;
 
-__attribute__((noinline)) void Divide() {
+// Faults on purpose: not checked by the sanitizers, which would report it themselves.
+__attribute__((noinline, no_sanitize("undefined", "address"))) void Divide() {
   zero = 1000 / zero;
 }
 
