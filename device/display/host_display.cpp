@@ -302,7 +302,6 @@ bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
     SDL_Delay(timeoutMilliseconds);
     return false;
   }
-  if (PollEvent(event)) return true;
   SDL_Event sdl;
   if (SDL_WaitEventTimeout(&sdl, static_cast<int>(timeoutMilliseconds)) == 0) return false;
   return Translate(sdl, event) || PollEvent(event);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "device/display/frame_presenter.h"
 #include "device/display/page_conversion.h"
 #include "platform/win32/ddraw_display.h"
 #include "tests/window/window_fixture.h"
@@ -115,9 +116,9 @@ TEST_F(DisplayModeTest, AFrameIsPresentedAtTheModesSizeOnlyWhenThePageOrPaletteC
   entries[7] = PALETTEENTRY{0, 0, 252, 0};
   palette_->SetEntries(0, 7, 1, &entries[7]);
   MSG message{};
-  clock_.AdvanceMilliseconds(16);
+  clock_.AdvanceMilliseconds(10);
   PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
-  EXPECT_EQ(display_.frames.size(), 2u);  // no more than 60 frames a second
+  EXPECT_EQ(display_.frames.size(), 2u);  // no more than one frame in a sixtieth of a second
   NextFrame();
   ASSERT_EQ(display_.frames.size(), 3u);  // the palette alone changed
   EXPECT_EQ(display_.frames[2].pixels[5 * 320 + 9], 0xFF0000FCu);
@@ -195,6 +196,29 @@ TEST(PageConversion, DeepPixelsTakeTheirComponentsFromTheMasks) {
     converter.Convert(view, pixels, 2);
     EXPECT_EQ(pixels[0], c.expected[0]) << c.bits << " bits, red mask " << c.red;
     EXPECT_EQ(pixels[1], c.expected[1]) << c.bits << " bits, red mask " << c.red;
+  }
+}
+
+}  // namespace
+}  // namespace karn::testing
+
+namespace karn::testing {
+namespace {
+
+// A page that changes all the time, looked at every 1 ms or every 7 ms (late for most
+// frames): 60 frames in a second.
+TEST(FramePresenter, APageThatChangesAllTheTimeGetsSixtyFramesASecond) {
+  for (uint64_t step_ms : {1u, 7u}) {
+    device::FakeDisplay display;
+    device::FramePresenter presenter;
+    uint8_t pixels[4 * 2] = {};
+    device::PageView page{pixels, 4, 4, 2, 8, 0, 0, 0, nullptr};
+    for (uint64_t now_ms = 0; now_ms < 1000; now_ms += step_ms) {
+      ++pixels[0];
+      presenter.Tick(display, page, now_ms * 1'000'000);
+    }
+    EXPECT_EQ(presenter.FramesPresented(), 60u) << "every " << step_ms << " ms";
+    EXPECT_EQ(display.frames.size(), 60u);
   }
 }
 
