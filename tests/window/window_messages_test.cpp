@@ -12,12 +12,14 @@ namespace {
 using namespace win32;
 using device::DisplayEventKind;
 using device::kModAlt;
+using device::kModCaps;
 using device::kModCtrl;
 using device::kModShift;
 
 // HID usages.
 constexpr uint16_t kA = 4, kC = 6, kQ = 20, kEnter = 40, kEsc = 41, kTab = 43, kF10 = 67, kF4 = 61,
-                   kPageUp = 75, kLeftCtrl = 224, kLeftShift = 225, kLeftAlt = 226;
+                   kPageUp = 75, kCapsLock = 57, kPause = 72, kLeftCtrl = 224, kLeftShift = 225,
+                   kLeftAlt = 226;
 
 using Sequence = std::vector<ExpectedMessage>;
 
@@ -110,6 +112,16 @@ TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
       {"Page Up",
        {T::Key(true, kPageUp), T::Key(false, kPageUp)},
        {{WM_KEYDOWN, kBoth, VK_PRIOR, 0x01490001}, {WM_KEYUP, kBoth, VK_PRIOR, 0xC1490001}}},
+      {"Caps Lock, then a",
+       {T::Key(true, kCapsLock, kModCaps), T::Key(false, kCapsLock, kModCaps),
+        T::Key(true, kA, kModCaps)},
+       {{WM_KEYDOWN, kBoth, VK_CAPITAL, 0x003A0001},
+        {WM_KEYUP, kBoth, VK_CAPITAL, 0xC03A0001},
+        {WM_KEYDOWN, kWParam, 'A', 0},
+        {WM_CHAR, kWParam, 'A', 0}}},
+      {"Ctrl+Break",
+       {T::Key(true, kPause, kModCtrl)},
+       {{WM_KEYDOWN, kBoth, VK_CANCEL, 0x01460001}, {WM_CHAR, kWParam, 3, 0}}},
       {"Shift alone, held",
        {T::Key(true, kLeftShift, kModShift), T::Key(true, kLeftShift, kModShift, true),
         T::Key(false, kLeftShift)},
