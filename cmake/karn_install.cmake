@@ -210,11 +210,10 @@ function(_karn_install_library_package)
       endif()
     endforeach()
     list(JOIN requires " " requires)
-    file(RELATIVE_PATH up "/root/${KARN_PKGCONFIG_DESTINATION}" "/root")
-    string(REGEX REPLACE "/$" "" up "${up}")
-    set(pc "${CMAKE_BINARY_DIR}/pkgconfig/${module}.pc")
-    file(WRITE "${pc}"
-      "prefix=\${pcfiledir}/${up}\n"
+    # Written at install time, when the prefix is known (cmake --install --prefix, CPack).
+    set(template "${CMAKE_BINARY_DIR}/pkgconfig/${module}.pc.in")
+    file(WRITE "${template}"
+      "prefix=@KARN_INSTALL_PREFIX@\n"
       "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
       "includedir=\${prefix}/${KARN_INCLUDE_DESTINATION}\n"
       "\n"
@@ -224,7 +223,13 @@ function(_karn_install_library_package)
       "Requires: ${requires}\n"
       "Libs: ${libs}\n"
       "Cflags: -I\${includedir}\n")
-    install(FILES "${pc}" DESTINATION "${KARN_PKGCONFIG_DESTINATION}" COMPONENT development)
+    set(pc "${KARN_PKGCONFIG_DESTINATION}/${module}.pc")
+    install(CODE "
+      set(KARN_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+      message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\")
+      configure_file(\"${template}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\" @ONLY)
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${pc}\")"
+      COMPONENT development)
   endforeach()
 
   install(TARGETS ${installed} EXPORT KarnTargets

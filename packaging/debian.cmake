@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_NAME karn)
 set(CPACK_PACKAGE_VENDOR "Karn")
 set(CPACK_PACKAGE_CONTACT "Karn developers <karn@localhost>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "graphics, console and timing demonstration programs")
+# Each package's description is its component's: the first line is the summary.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -21,9 +21,9 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME karn)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION graphics)
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
   "graphics, console and timing demonstration programs
- vecbench times three dot-product kernels (portable code, plain x86, MMX);
- tickview shows processor facts and two running timers in a terminal;
- scribble is a 256-colour paint program in a window.")
+vecbench times three dot-product kernels (portable code, plain x86, MMX); tickview shows
+processor facts and two running timers in a terminal; scribble is a 256-colour paint
+program in a window.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkarn-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -43,8 +43,8 @@ endforeach()
 list(JOIN dev_depends ", " CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS)
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
   "Karn library: static archives and headers
- The console (OS/2 and Windows back ends), timing, graphics and run-time modules, as
- static archives with their headers, a CMake package (find_package(Karn)) and
- pkg-config modules (karn-console-os2, ...).")
+The console (OS/2 and Windows back ends), timing, graphics and run-time modules of the
+Karn library, as static archives with their headers, a CMake package (find_package(Karn))
+and pkg-config modules (karn-console-os2, karn-timing-os2, ...).")
 
 include(CPack)
