@@ -9,8 +9,9 @@
 #     an imported target Karn::NAME of the CMake package Karn and a pkg-config module
 #     karn-NAME (NAME is the target's name without karn_, underscores as hyphens there);
 #   - the public headers: every header in the folders of a module library's sources, except
-#     those the module names with karn_private_headers, and every header they include, under
-#     include/karn/ with their repository paths (#include "lib/console/console.h").
+#     those the module names with karn_private_headers and test doubles, and every header
+#     they include, under include/karn/ with their repository paths
+#     (#include "lib/console/console.h").
 # A module library without a flavour in its name whose link set holds one flavour's platform
 # libraries carries that flavour in its exported name (karn_graph links platform/win32's
 # DirectDraw: Karn::graph_win32).
@@ -37,10 +38,11 @@ function(karn_program_icons program)
   set_property(GLOBAL PROPERTY KARN_ICON_FILES_${program} ${ARG_FILES})
 endfunction()
 
+# Test doubles (*_fake libraries, fake_*.h and *_fake.h headers) are never installed.
 function(_karn_is_module_library target out)
   get_target_property(dir ${target} SOURCE_DIR)
   get_filename_component(parent "${dir}" DIRECTORY)
-  if(parent STREQUAL "${CMAKE_SOURCE_DIR}/lib")
+  if(parent STREQUAL "${CMAKE_SOURCE_DIR}/lib" AND NOT target MATCHES "_fake$")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
@@ -151,6 +153,7 @@ function(_karn_public_headers modules out)
         continue()  # generated in the build tree
       endif()
       file(GLOB found "${folder}/*.h")
+      list(FILTER found EXCLUDE REGEX "/fake_[^/]*\\.h$|_fake\\.h$")
       list(APPEND headers ${found})
     endforeach()
   endforeach()
