@@ -112,6 +112,21 @@ TEST(WindowProgram, KeysArriveAsTheSystemsKeyAndCharacterMessages) {
   EXPECT_EQ(LinesFrom(program.Output(), "WM_KEYDOWN 0x1B"), expected) << program.Output();
 }
 
+TEST(WindowProgram, AProgramThatStoppedReadingItsMessagesEndsOnASecondQuitSignal) {
+  XServer server(640, 480, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram});
+  ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
+  server.XDoTool("key s");
+  ASSERT_TRUE(program.WaitForLine("stalled", 10)) << program.Output();
+  program.Signal(SIGINT);
+  EXPECT_FALSE(program.WaitForExit(0.3));  // the first one is a WM_QUIT nobody reads
+  program.Signal(SIGHUP);
+  ASSERT_TRUE(program.WaitForExit(10));
+  EXPECT_EQ(program.ExitCode(), 255);
+  EXPECT_TRUE(WaitUntil([&] { return server.WindowGeometries("karn").empty(); }, 10));
+}
+
 TEST(WindowProgram, AWindowManagersCloseRequestIsRefused) {
   XServer server(640, 480, true);
   ASSERT_TRUE(server.Ready());
