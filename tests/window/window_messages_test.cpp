@@ -312,6 +312,24 @@ TEST_F(WindowTest, AnIdlePollWaitsAMillisecondAtMostAndOnlyOnceTheQueueStayedEmp
   Received.clear();
 }
 
+TEST_F(WindowTest, WithoutAWindowAWaitForMessagesSleepsUntilAQuitComes) {
+  // The quit comes once two seconds have passed on the fake clock, which only sleeping moves;
+  // a wait that spun would see it come after many readings instead, too early.
+  int readings = 0;
+  bool quitSent = false;
+  clock_.SetReadingHook([&](device::FakeClock& clock) {
+    if ((clock.Nanoseconds() >= 2'000'000'000u || ++readings > 100'000) && !quitSent) {
+      quitSent = true;
+      RequestQuitFromSignal();
+    }
+  });
+  MSG message{};
+  EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
+  EXPECT_EQ(message.wParam, 255u);
+  EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, in steps of a frame at most
+  clock_.SetReadingHook(nullptr);
+}
+
 TEST_F(WindowTest, WaitMessageReturnsForAMessageTheThreadHasNotSeen) {
   OpenWindow();
   display_.Push(Key(true, kA));
