@@ -54,6 +54,11 @@ TEST_P(WindowProgramOnScreen, TheWindowCoversTheScreenAndShowsTheModeScaled) {
       WaitUntil([&] { return server.WindowGeometries("karn") == std::vector{covering}; }, 10))
       << server.WindowGeometries("karn").size();
   const int scale = screen.width / 640;
+  // SetCursorPos(320, 240) put the host's pointer on the middle of that mode pixel.
+  const std::string middle = "x:" + std::to_string(scale * 320 + scale / 2) +
+                             " y:" + std::to_string(scale * 240 + scale / 2) + " ";
+  EXPECT_TRUE(WaitUntil([&] { return server.XDoTool("getmouselocation").find(middle) == 0; }, 10))
+      << server.XDoTool("getmouselocation");
   // The white frame's corner and the band of colours, the 16 standard ones on the left.
   EXPECT_TRUE(WaitUntil([&] { return server.PixelColour(0, 0) == "srgb(252,252,252)"; }, 10))
       << server.PixelColour(0, 0);
