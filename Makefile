@@ -27,6 +27,7 @@ tickview: build
 bench: build
 	./build/$(PRESET)/bench/vecbench/vecbench_bench
 	./build/$(PRESET)/bench/graph/graph_bench
+	./build/$(PRESET)/bench/display/display_bench
 
 # The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
 # when it is not writable); uninstall removes what the last install wrote.
