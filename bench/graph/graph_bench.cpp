@@ -220,12 +220,20 @@ uint32_t LoadPixel(int32_t x, int32_t y) {
 void (*volatile StorePixelSlot)(int32_t, int32_t, uint32_t) = StorePixel;
 uint32_t (*volatile LoadPixelSlot)(int32_t, int32_t) = LoadPixel;
 
+// The tracer as the library's: the line pattern rotated at every point, and an indirect call
+// with the colour for every point whose bit is on.
 void BM_DrawLineReference_IndirectCall(benchmark::State& state) {
   OpenPage();
   for (auto _ : state) {
     for (const Segment& s : Segments()) {
       const auto store = StorePixelSlot;
-      Trace(s.x1, s.y1, s.x2, s.y2, [store](int32_t x, int32_t y) { store(x, y, 15); });
+      const uint32_t colour = DrawColour;
+      uint32_t pattern = LinePattern;
+      Trace(s.x1, s.y1, s.x2, s.y2, [store, colour, &pattern](int32_t x, int32_t y) {
+        const bool on = (pattern & 1u) != 0;
+        pattern = (pattern >> 1) | (pattern << 31);
+        if (on) store(x, y, colour);
+      });
     }
     benchmark::ClobberMemory();
   }

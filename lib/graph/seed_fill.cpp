@@ -46,18 +46,20 @@ uint32_t StoredValue(uint32_t colour) {
 }
 
 // The fill works in absolute coordinates inside ClipWindow, so every read and span is inside
-// the window and goes straight to the table.
+// the window and goes straight to the table. The window's bounds are copied once: held in
+// registers, not reloaded after every read.
 class SeedFill {
  public:
-  explicit SeedFill(uint32_t seed) : seed_(seed), read_(PixelRoutineTable.pixelRead) {}
+  explicit SeedFill(uint32_t seed)
+      : seed_(seed), read_(PixelRoutineTable.pixelRead), window_(ClipWindow) {}
 
   // The recursive step's prologue for a seed-coloured pixel: extends to the span, fills it
   // and pushes its frame. False when filling did not change the pixel (drawing disabled).
   bool Enter(int32_t x, int32_t y, int32_t parentRow, int32_t parentXl, int32_t parentXr) {
     int32_t xl = x;
-    while (xl - 1 >= ClipWindow.left && read_(xl - 1, y) == seed_) --xl;
+    while (xl - 1 >= window_.left && read_(xl - 1, y) == seed_) --xl;
     int32_t xr = x;
-    while (xr + 1 <= ClipWindow.right && read_(xr + 1, y) == seed_) ++xr;
+    while (xr + 1 <= window_.right && read_(xr + 1, y) == seed_) ++xr;
     PixelRoutineTable.spanFill(xl, xr, y);
     if (read_(x, y) == seed_) return false;
     PendingSpans.push_back(FillFrame{xl, xr, y, xl, false, parentRow, parentXl, parentXr});
@@ -72,13 +74,13 @@ class SeedFill {
       FillFrame frame = PendingSpans[top];
       bool entered = false;
       if (!frame.goingUp) {
-        entered = SearchRow(top, frame, frame.y + 1, frame.y < ClipWindow.bottom);
+        entered = SearchRow(top, frame, frame.y + 1, frame.y < window_.bottom);
         if (entered) continue;
         frame.goingUp = true;
         frame.next = frame.xl;
         PendingSpans[top] = frame;
       }
-      entered = SearchRow(top, frame, frame.y - 1, frame.y > ClipWindow.top);
+      entered = SearchRow(top, frame, frame.y - 1, frame.y > window_.top);
       if (entered) continue;
       PendingSpans.pop_back();
     }
@@ -113,6 +115,7 @@ class SeedFill {
 
   uint32_t seed_;
   decltype(PixelRoutines::pixelRead) read_;
+  ClipRectangle window_;
 };
 
 }  // namespace
