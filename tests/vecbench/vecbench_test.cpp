@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cctype>
@@ -129,6 +130,13 @@ TEST_F(VecbenchBody, KernelsAgreeOnOtherData) {
   EXPECT_EQ(DotProductPortable(a, b), expected);
   EXPECT_EQ(DotProductX86(a, b), expected);
   EXPECT_EQ(DotProductMmx(a, b), expected);
+}
+
+TEST(Kernels, EachStartsACacheLine) {
+  const DotProductKernel kernels[] = {DotProductPortable, DotProductX86, DotProductMmx};
+  for (DotProductKernel kernel : kernels) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kernel) % kKernelAlignment, 0u);
+  }
 }
 
 using VecbenchBodyDeathTest = VecbenchBody;
