@@ -40,9 +40,10 @@ int32_t TruncateInto(double value, int64_t low, int64_t high) {
 }
 
 LineBounds ViewportBounds() {
-  return LineBounds{
-      int64_t{ClipWindow.left} - ViewportOrigin.x, int64_t{ClipWindow.top} - ViewportOrigin.y,
-      int64_t{ClipWindow.right} - ViewportOrigin.x, int64_t{ClipWindow.bottom} - ViewportOrigin.y};
+  return LineBounds{int64_t{ClipWindow.left} - ViewportOrigin.x,
+                    int64_t{ClipWindow.top} - ViewportOrigin.y,
+                    int64_t{ClipWindow.right} - ViewportOrigin.x,
+                    int64_t{ClipWindow.bottom} - ViewportOrigin.y};
 }
 
 void ClipAndTrace(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBounds& b) {
@@ -132,10 +133,10 @@ void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t y = static_cast<int32_t>(int64_t{y1} + ViewportOrigin.y);
   const int32_t dx = static_cast<int32_t>(int64_t{x2} + ViewportOrigin.x - x);
   const int32_t dy = static_cast<int32_t>(int64_t{y2} + ViewportOrigin.y - y);
-  // The trace runs downwards (dy >= 0), so only x can step back.
   const int32_t sx = dx >= 0 ? 1 : -1;
+  const int32_t sy = dy >= 0 ? 1 : -1;
   const int32_t adx = std::abs(dx);
-  const int32_t ady = dy;
+  const int32_t ady = std::abs(dy);
   const auto pixelWrite = PixelRoutineTable.pixelWrite;
   const uint32_t colour = DrawColour;
   auto plot = [&] {
@@ -151,13 +152,13 @@ void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       err += ady;
       if (err >= adx) {
         err -= adx;
-        ++y;
+        y += sy;
       }
       plot();
     }
   } else {
     for (int32_t n = ady; n > 0; --n) {
-      ++y;
+      y += sy;
       err += adx;
       if (err >= ady) {
         err -= ady;

@@ -67,9 +67,9 @@ void TransferBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Buffer buffer
   const ClippedColumns columns = ClipColumns(x1, x2);
   if (!columns.visible) return;
   const int64_t rowBytes = (int64_t{x2} - x1 + 1) * BytesPerPixel;
-  const int64_t first = std::max<int64_t>(AbsoluteY(y1), ClipWindow.top);
-  const int64_t last = std::min<int64_t>(AbsoluteY(y2), ClipWindow.bottom);
   const int64_t firstRow = AbsoluteY(y1);
+  const int64_t first = std::max<int64_t>(firstRow, ClipWindow.top);
+  const int64_t last = std::min<int64_t>(AbsoluteY(y2), ClipWindow.bottom);
   for (int64_t ay = first; ay <= last; ++ay) {
     slot(columns.offset, static_cast<int32_t>(ay), columns.count,
          buffer + (ay - firstRow) * rowBytes + columns.skipped);
