@@ -163,8 +163,7 @@ BOOL SetConsoleMode(HANDLE console, DWORD mode);
 
 // Writes `count` characters at the cursor as the output mode says; `written` receives the
 // count written (all of them, on success).
-BOOL WriteConsoleA(HANDLE output, const void* buffer, DWORD count, DWORD* written,
-                   void* reserved);
+BOOL WriteConsoleA(HANDLE output, const void* buffer, DWORD count, DWORD* written, void* reserved);
 
 // Moves the cells of `scroll` (clipped to the buffer) so that its top-left cell lands on
 // `destination`, and fills the cells of `scroll` that nothing moved into with `fill`. Only

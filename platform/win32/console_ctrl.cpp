@@ -150,7 +150,8 @@ BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD) {
 
 void WaitForConsoleCtrlEvents() {
   std::unique_lock<std::mutex> lock(Control().mutex);
-  Control().handled.wait(lock, [] { return Control().generatedHandled >= Control().generatedRaised; });
+  Control().handled.wait(lock,
+                         [] { return Control().generatedHandled >= Control().generatedRaised; });
 }
 
 int ConsoleCtrlHandlerCount() {

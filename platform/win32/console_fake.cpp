@@ -39,12 +39,14 @@ FakeConsole::FakeConsole(int columns, int rows)
 
 device::Cell FakeConsole::At(int column, int row) const {
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return device::Cell{};
-  return cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+  return cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                static_cast<size_t>(column)];
 }
 
 void FakeConsole::Put(int column, int row, device::Cell cell) {
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return;
-  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)] = cell;
+  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)] =
+      cell;
 }
 
 void FakeConsole::SetCursor(int column, int row) {
@@ -141,7 +143,8 @@ void FakeConsole::PushText(const std::string& text) {
 void FakeConsole::PushMouse(int column, int row, DWORD buttons, DWORD flags) {
   INPUT_RECORD record{};
   record.EventType = MOUSE_EVENT;
-  record.Event.MouseEvent.dwMousePosition = COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)};
+  record.Event.MouseEvent.dwMousePosition =
+      COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)};
   record.Event.MouseEvent.dwButtonState = buttons;
   record.Event.MouseEvent.dwEventFlags = flags;
   PushRecord(record);

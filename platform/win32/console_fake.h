@@ -40,8 +40,8 @@ class FakeConsole final : public ConsoleDevice {
   // --- Scripting ---
   void PushRecord(const INPUT_RECORD& record);
   // A key-down record and, unless `upToo` is false, its key-up record.
-  void PushKey(uint8_t scanCode, char character, DWORD controlKeyState = 0,
-               uint8_t virtualKey = 0, bool upToo = true);
+  void PushKey(uint8_t scanCode, char character, DWORD controlKeyState = 0, uint8_t virtualKey = 0,
+               bool upToo = true);
   // The keys of plain text (letters, digits, blanks, CR), each down and up.
   void PushText(const std::string& text);
   void PushMouse(int column, int row, DWORD buttons, DWORD flags = 0);

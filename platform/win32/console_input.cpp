@@ -36,7 +36,9 @@ bool TakeWantedRecord(ConsoleDevice& console, INPUT_RECORD& record) {
 
 // By address only: a reader thread may still ask while the process ends and the standard
 // handles' objects are gone.
-bool IsConsoleInputHandle(HANDLE handle) { return handle == GetStdHandle(STD_INPUT_HANDLE); }
+bool IsConsoleInputHandle(HANDLE handle) {
+  return handle == GetStdHandle(STD_INPUT_HANDLE);
+}
 
 DWORD WaitForConsoleInput(DWORD timeout_ms) {
   KernelWait wait;

@@ -117,7 +117,9 @@ BOOL WriteFileToConsole(const void* buffer, DWORD count, DWORD* written) {
   return TRUE;
 }
 
-FileObject* StandardOutputObject() { return HandleAs<FileObject>(GetStdHandle(STD_OUTPUT_HANDLE)); }
+FileObject* StandardOutputObject() {
+  return HandleAs<FileObject>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
 
 bool Inside(const SMALL_RECT& r, int column, int row) {
   return column >= r.Left && column <= r.Right && row >= r.Top && row <= r.Bottom;
@@ -237,12 +239,13 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT* scroll, const S
   const SMALL_RECT whole{0, 0, static_cast<SHORT>(screen.Columns() - 1),
                          static_cast<SHORT>(screen.Rows() - 1)};
   auto intersect = [](const SMALL_RECT& a, const SMALL_RECT& b) {
-    return SMALL_RECT{std::max(a.Left, b.Left), std::max(a.Top, b.Top),
-                      std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    return SMALL_RECT{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                      std::min(a.Bottom, b.Bottom)};
   };
   const SMALL_RECT source = intersect(*scroll, whole);
   const SMALL_RECT changeable = clip != nullptr ? intersect(*clip, whole) : whole;
-  if (source.Left > source.Right || source.Top > source.Bottom) return Fail(ERROR_INVALID_PARAMETER);
+  if (source.Left > source.Right || source.Top > source.Bottom)
+    return Fail(ERROR_INVALID_PARAMETER);
 
   // The source as it was, before any cell of it is overwritten.
   const int width = source.Right - source.Left + 1;
@@ -264,8 +267,9 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT* scroll, const S
       const int fromX = column - shiftX;
       const int fromY = row - shiftY;
       if (Inside(source, fromX, fromY)) {
-        screen.Put(column, row,
-                   moved[static_cast<size_t>((fromY - source.Top) * width + (fromX - source.Left))]);
+        screen.Put(
+            column, row,
+            moved[static_cast<size_t>((fromY - source.Top) * width + (fromX - source.Left))]);
       } else if (Inside(source, column, row)) {
         screen.Put(column, row, blank);
       }

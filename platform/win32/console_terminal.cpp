@@ -17,7 +17,9 @@ DWORD ControlKeyState(uint8_t modifiers) {
   return state;
 }
 
-SHORT CellCoordinate(uint16_t value) { return static_cast<SHORT>(std::min<uint16_t>(value, 0x7FFF)); }
+SHORT CellCoordinate(uint16_t value) {
+  return static_cast<SHORT>(std::min<uint16_t>(value, 0x7FFF));
+}
 
 }  // namespace
 

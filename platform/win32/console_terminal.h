@@ -29,7 +29,9 @@ class TerminalConsole final : public ConsoleDevice {
   int Columns() const override { return terminal_.Screen().Columns(); }
   int Rows() const override { return terminal_.Screen().Rows(); }
   device::Cell At(int column, int row) const override { return terminal_.Screen().At(column, row); }
-  void Put(int column, int row, device::Cell cell) override { terminal_.Screen().Put(column, row, cell); }
+  void Put(int column, int row, device::Cell cell) override {
+    terminal_.Screen().Put(column, row, cell);
+  }
   int CursorColumn() const override { return terminal_.Screen().CursorColumn(); }
   int CursorRow() const override { return terminal_.Screen().CursorRow(); }
   void SetCursor(int column, int row) override { terminal_.Screen().SetCursor(column, row); }

@@ -89,12 +89,14 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     count->QuadPart = 0;
     return FALSE;
   }
-  count->QuadPart = static_cast<int64_t>(device::CurrentClock().MonotonicNanoseconds() /
-                                         kNanosecondsPerCount);
+  count->QuadPart =
+      static_cast<int64_t>(device::CurrentClock().MonotonicNanoseconds() / kNanosecondsPerCount);
   return TRUE;
 }
 
-HANDLE GetCurrentThread() { return kCurrentThreadPseudoHandle; }
+HANDLE GetCurrentThread() {
+  return kCurrentThreadPseudoHandle;
+}
 
 int GetThreadPriority(HANDLE thread) {
   if (thread != kCurrentThreadPseudoHandle) {
@@ -118,8 +120,12 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
   return TRUE;
 }
 
-void Sleep(DWORD milliseconds) { device::CurrentClock().SleepMilliseconds(milliseconds); }
+void Sleep(DWORD milliseconds) {
+  device::CurrentClock().SleepMilliseconds(milliseconds);
+}
 
-void SetPerformanceCounterPresent(bool present) { performanceCounterPresent = present; }
+void SetPerformanceCounterPresent(bool present) {
+  performanceCounterPresent = present;
+}
 
 }  // namespace win32

@@ -12,7 +12,9 @@ Processor& CurrentProcessor() {
   return installedProcessor != nullptr ? *installedProcessor : hostProcessor;
 }
 
-void InstallProcessor(Processor* processor) { installedProcessor = processor; }
+void InstallProcessor(Processor* processor) {
+  installedProcessor = processor;
+}
 
 CpuidRegisters HostProcessor::Cpuid(uint32_t leaf) {
   CpuidRegisters r;

@@ -21,11 +21,13 @@ class ConsoleServices : public ::testing::Test {
   HANDLE Out() { return GetStdHandle(STD_OUTPUT_HANDLE); }
   void Put(const std::string& text) {
     DWORD written = 0;
-    ASSERT_TRUE(WriteConsoleA(Out(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+    ASSERT_TRUE(
+        WriteConsoleA(Out(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
     EXPECT_EQ(written, text.size());
   }
   void MoveTo(int column, int row) {
-    ASSERT_TRUE(SetConsoleCursorPosition(Out(), COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}));
+    ASSERT_TRUE(SetConsoleCursorPosition(
+        Out(), COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}));
   }
   std::string Row(int row) { return console_.RowText(row); }
   COORD Cursor() {

@@ -24,7 +24,8 @@ DWORD CountRun(void* parameter) {
 TEST(Threads, SuspendedThreadRunsOnResumeAndLeavesItsExitCode) {
   runs = 0;
   DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, CountRun, reinterpret_cast<void*>(42), CREATE_SUSPENDED, &id);
+  HANDLE thread =
+      CreateThread(nullptr, 0, CountRun, reinterpret_cast<void*>(42), CREATE_SUSPENDED, &id);
   ASSERT_NE(thread, nullptr);
   EXPECT_NE(id, 0u);
   EXPECT_NE(id, GetCurrentThreadId());

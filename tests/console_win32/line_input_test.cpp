@@ -138,7 +138,9 @@ TEST_F(LineInputDeathTest, BreakWithoutCatchBreakEndsTheProcess) {
 }
 
 bool markerRan = false;
-void MarkerProcedure() { markerRan = true; }
+void MarkerProcedure() {
+  markerRan = true;
+}
 
 TEST(ConsoleStartup, SetsUpTheConsoleAndTheExitProcedurePutsBackWhatItShould) {
   win32::FakeConsole console(80, 25);

@@ -33,10 +33,10 @@ void NoCpuid(x86::FakeProcessor& cpu, bool alignChangeable) {
 }
 
 const IdentityCase kIdentityCases[] = {
-    {"80386", [](x86::FakeProcessor& c) { NoCpuid(c, false); }, 1, "Intel 80386", false,
-     false, false, false},
-    {"80486 without CPUID", [](x86::FakeProcessor& c) { NoCpuid(c, true); }, 2,
-     "Intel 80486", false, false, false, false},
+    {"80386", [](x86::FakeProcessor& c) { NoCpuid(c, false); }, 1, "Intel 80386", false, false,
+     false, false},
+    {"80486 without CPUID", [](x86::FakeProcessor& c) { NoCpuid(c, true); }, 2, "Intel 80486",
+     false, false, false, false},
     {"486 of another vendor (division keeps the zero flag)",
      [](x86::FakeProcessor& c) {
        NoCpuid(c, true);
@@ -62,8 +62,8 @@ const IdentityCase kIdentityCases[] = {
        c.SetVendor("GenuineIntel", 0x80000004u);
      },
      7, "Unknown Pentium", true, false, false, false},
-    {"family 4", [](x86::FakeProcessor& c) { MakeIntel(c, 4, 3, 0); }, 2, "Intel 80486",
-     true, false, false, false},
+    {"family 4", [](x86::FakeProcessor& c) { MakeIntel(c, 4, 3, 0); }, 2, "Intel 80486", true,
+     false, false, false},
     {"family 5 with TSC and MMX",
      [](x86::FakeProcessor& c) { MakeIntel(c, 5, 4, kTscFeature | kMmxFeature); }, 3,
      "Intel Pentium(R)", true, true, true, false},

@@ -64,8 +64,8 @@ TEST_F(Win32TimeBase, FallsBackToTimeGetTimeTimesHundred) {
 }
 
 TEST_F(Win32TimeBase, MeasuresAtTimeCriticalPriorityAndRestoresIt) {
-  ASSERT_TRUE(win32::SetThreadPriority(win32::GetCurrentThread(),
-                                       win32::THREAD_PRIORITY_ABOVE_NORMAL));
+  ASSERT_TRUE(
+      win32::SetThreadPriority(win32::GetCurrentThread(), win32::THREAD_PRIORITY_ABOVE_NORMAL));
   std::set<int> seen;
   clock.SetReadingHook([&](device::FakeClock&) { seen.insert(Priority()); });
   clock.SetStepPerReading(kOneCount);

@@ -62,6 +62,8 @@ bool TakeConsoleKey(uint8_t& code) {
   return true;
 }
 
-void EmptyKeyQueueLocked() { KeyCount.store(0); }
+void EmptyKeyQueueLocked() {
+  KeyCount.store(0);
+}
 
 }  // namespace karn
