@@ -26,7 +26,9 @@ function(karn_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test doubles (fake clock, terminal, console, processor) are linked by tests only.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} karn_test_doubles
+                        GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   if(ARG_LABELS)
     # gtest_discover_tests passes a property one value only: more labels are set on the

@@ -9,15 +9,17 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "device/clock/clock.h"
 #include "device/process/process.h"
+#include "device/seam/device_slot.h"
 
 namespace device {
 namespace {
 
+// Frame pacing and the Esc timeout run on the clock device, so that a fake clock reaches
+// them.
 uint64_t NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+  return CurrentClock().MonotonicNanoseconds();
 }
 
 uint64_t NowMs() {
@@ -275,29 +277,27 @@ void HostTerminal::CancelWait() {
 
 namespace {
 
-Terminal* installedTerminal = nullptr;
-HostTerminal* hostTerminal = nullptr;
-std::once_flag hostOnce;
+Terminal* MakeHostTerminal() {
+  Terminal* terminal = new HostTerminal(STDIN_FILENO, STDOUT_FILENO);
+  AddShutdownHook(RestoreHostTerminal);
+  std::atexit(RestoreHostTerminal);
+  return terminal;
+}
+
+DeviceSlot<Terminal> terminalSlot(MakeHostTerminal);
 
 }  // namespace
 
 Terminal& CurrentTerminal() {
-  if (installedTerminal != nullptr) return *installedTerminal;
-  std::call_once(hostOnce, [] {
-    // Never destroyed: it must outlive every way out of the process.
-    hostTerminal = new HostTerminal(STDIN_FILENO, STDOUT_FILENO);
-    AddShutdownHook(RestoreHostTerminal);
-    std::atexit(RestoreHostTerminal);
-  });
-  return *hostTerminal;
+  return terminalSlot.Current();
 }
 
 void InstallTerminal(Terminal* terminal) {
-  installedTerminal = terminal;
+  terminalSlot.Install(terminal);
 }
 
 void RestoreHostTerminal() {
-  if (hostTerminal != nullptr) hostTerminal->Restore();
+  if (Terminal* host = terminalSlot.HostIfMade()) host->Restore();
 }
 
 }  // namespace device

@@ -1,19 +1,23 @@
+#include "device/seam/device_slot.h"
 #include "platform/x86/processor.h"
 
 namespace x86 {
 namespace {
 
-HostProcessor hostProcessor;
-Processor* installedProcessor = nullptr;
+Processor* MakeHostProcessor() {
+  return new HostProcessor;
+}
+
+device::DeviceSlot<Processor> processorSlot(MakeHostProcessor);
 
 }  // namespace
 
 Processor& CurrentProcessor() {
-  return installedProcessor != nullptr ? *installedProcessor : hostProcessor;
+  return processorSlot.Current();
 }
 
 void InstallProcessor(Processor* processor) {
-  installedProcessor = processor;
+  processorSlot.Install(processor);
 }
 
 CpuidRegisters HostProcessor::Cpuid(uint32_t leaf) {

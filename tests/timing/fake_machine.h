@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "device/clock/clock.h"
+#include "device/clock/fake_clock.h"
 #include "platform/x86/fake_processor.h"
 
 namespace karn::timing_fakes {
