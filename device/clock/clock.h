@@ -1,7 +1,8 @@
 #pragma once
 // The host clock device: a monotonic time source and a sleep. The platform layers derive
 // every counter they offer (millisecond counter, 10-microsecond time base, performance
-// counter) from it, so a test that installs a FakeClock (fake_clock.h) controls all of them at once.
+// counter) from it, so a test that installs a FakeClock (fake_clock.h) controls all of them at
+// once.
 
 #include <cstdint>
 
@@ -14,6 +15,9 @@ class Clock {
   virtual uint64_t MonotonicNanoseconds() = 0;
   // Suspends the caller for at least the given time.
   virtual void SleepMilliseconds(uint32_t milliseconds) = 0;
+  // Whether the machine has a high-resolution counter for a performance counter (the host
+  // has; a fake may play a machine without).
+  virtual bool HasHighResolutionCounter() { return true; }
 };
 
 // The clock the platform layers read: the host clock unless a test installed another.

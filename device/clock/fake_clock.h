@@ -16,6 +16,9 @@ class FakeClock final : public Clock {
   uint64_t MonotonicNanoseconds() override;
   void SleepMilliseconds(uint32_t milliseconds) override;
 
+  bool HasHighResolutionCounter() override { return high_resolution_counter_; }
+
+  void SetHighResolutionCounter(bool present) { high_resolution_counter_ = present; }
   void SetNanoseconds(uint64_t now) { now_ns_ = now; }
   void SetMilliseconds(uint64_t now_ms) { now_ns_ = now_ms * 1'000'000; }
   void AdvanceNanoseconds(uint64_t delta) { now_ns_ += delta; }
@@ -31,6 +34,7 @@ class FakeClock final : public Clock {
 
  private:
   uint64_t now_ns_ = 0;
+  bool high_resolution_counter_ = true;
   uint64_t step_per_reading_ns_ = 0;
   uint64_t readings_ = 0;
   std::function<void(FakeClock&)> reading_hook_;

@@ -6,29 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
-#include <vector>
 
+#include "platform/win32/console_ctrl_state.h"
 #include "platform/win32/kernel32.h"
 
 namespace win32 {
-namespace {
-
-// An event travels to the handler thread as one byte: its type, and this bit when
-// GenerateConsoleCtrlEvent raised it.
-constexpr uint8_t kGenerated = 0x80;
-
-struct ControlState {
-  std::mutex mutex;
-  std::condition_variable handled;
-  std::vector<PHANDLER_ROUTINE> handlers;
-  bool ignoreCtrlC = false;
-  uint64_t generatedRaised = 0;
-  uint64_t generatedHandled = 0;
-  bool started = false;
-};
 
 ControlState& Control() {
   // Never destroyed: the handler thread outlives everything else.
@@ -36,9 +19,19 @@ ControlState& Control() {
   return state;
 }
 
+namespace {
+
 int eventPipe[2] = {-1, -1};
 
+ControlSignalOwner signalOwner = ControlSignalOwner::kConsole;
+
 void OnSignal(int signal) {
+  RaiseControlEventForSignal(signal);
+}
+
+}  // namespace
+
+void RaiseControlEventForSignal(int signal) {
   const int saved = errno;
   DWORD type = CTRL_CLOSE_EVENT;  // SIGTERM, SIGHUP
   if (signal == SIGINT) type = CTRL_C_EVENT;
@@ -48,6 +41,8 @@ void OnSignal(int signal) {
   (void)ignored;
   errno = saved;
 }
+
+namespace {
 
 bool RunHandlers(DWORD type) {
   std::vector<PHANDLER_ROUTINE> handlers;
@@ -90,6 +85,7 @@ void StartLocked() {
   pthread_sigmask(SIG_BLOCK, &all, &previous);
   std::thread(HandleEvents).detach();
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (signalOwner != ControlSignalOwner::kConsole) return;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   action.sa_flags = SA_RESTART;
@@ -123,6 +119,11 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
   return TRUE;
 }
 
+void SetControlSignalOwner(ControlSignalOwner owner) {
+  std::lock_guard<std::mutex> lock(Control().mutex);
+  signalOwner = owner;
+}
+
 void StartConsoleControlEvents() {
   std::lock_guard<std::mutex> lock(Control().mutex);
   StartLocked();
@@ -146,17 +147,6 @@ BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD) {
     return FALSE;
   }
   return TRUE;
-}
-
-void WaitForConsoleCtrlEvents() {
-  std::unique_lock<std::mutex> lock(Control().mutex);
-  Control().handled.wait(lock,
-                         [] { return Control().generatedHandled >= Control().generatedRaised; });
-}
-
-int ConsoleCtrlHandlerCount() {
-  std::lock_guard<std::mutex> lock(Control().mutex);
-  return static_cast<int>(Control().handlers.size());
 }
 
 }  // namespace win32

@@ -15,8 +15,6 @@ namespace {
 constexpr int64_t kPerformanceFrequency = 10'000'000;
 constexpr uint64_t kNanosecondsPerCount = 1'000'000'000u / kPerformanceFrequency;
 
-bool performanceCounterPresent = true;
-
 struct ThreadPriorityState {
   int priority = THREAD_PRIORITY_NORMAL;
   bool baseKnown = false;
@@ -80,12 +78,13 @@ void ApplyHostNice(ThreadPriorityState& state) {
 }  // namespace
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  frequency->QuadPart = performanceCounterPresent ? kPerformanceFrequency : 0;
-  return performanceCounterPresent ? TRUE : FALSE;
+  const bool present = device::CurrentClock().HasHighResolutionCounter();
+  frequency->QuadPart = present ? kPerformanceFrequency : 0;
+  return present ? TRUE : FALSE;
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-  if (!performanceCounterPresent) {
+  if (!device::CurrentClock().HasHighResolutionCounter()) {
     count->QuadPart = 0;
     return FALSE;
   }
@@ -122,10 +121,6 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
 
 void Sleep(DWORD milliseconds) {
   device::CurrentClock().SleepMilliseconds(milliseconds);
-}
-
-void SetPerformanceCounterPresent(bool present) {
-  performanceCounterPresent = present;
 }
 
 }  // namespace win32

@@ -11,6 +11,7 @@
 #include "lib/runtime/text_input.h"
 #include "lib/runtime/text_output.h"
 #include "platform/win32/console_ctrl.h"
+#include "platform/win32/console_ctrl_probe.h"
 #include "platform/win32/handles.h"
 #include "tests/console_win32/console_fixture.h"
 

@@ -7,6 +7,7 @@
 #include "lib/runtime/startup.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_ctrl.h"
+#include "platform/win32/console_ctrl_probe.h"
 #include "platform/win32/console_device.h"
 #include "platform/win32/console_fake.h"
 #include "platform/win32/handles.h"

@@ -28,12 +28,12 @@ class Win32TimeBase : public timing_fakes::FakeMachineTest {
  protected:
   void SetUp() override {
     FakeMachineTest::SetUp();
-    win32::SetPerformanceCounterPresent(true);
+    clock.SetHighResolutionCounter(true);
     MakeIntel(cpu, 6, 8, kTscFeature | kMmxFeature);
     cpu.FollowClock(clock, 200'000'000);
   }
   void TearDown() override {
-    win32::SetPerformanceCounterPresent(true);
+    clock.SetHighResolutionCounter(true);
     win32::SetThreadPriority(win32::GetCurrentThread(), win32::THREAD_PRIORITY_NORMAL);
     FakeMachineTest::TearDown();
   }
@@ -52,7 +52,7 @@ TEST_F(Win32TimeBase, ReadsThePerformanceCounterAtTenMegahertz) {
 }
 
 TEST_F(Win32TimeBase, FallsBackToTimeGetTimeTimesHundred) {
-  win32::SetPerformanceCounterPresent(false);
+  clock.SetHighResolutionCounter(false);
   uint64_t frequency = 0;
   GetTimeBaseFrequency(frequency);
   EXPECT_EQ(frequency, 100'000u);
@@ -84,7 +84,7 @@ TEST_F(Win32TimeBase, MeasuresAtTimeCriticalPriorityAndRestoresIt) {
 TEST_F(Win32TimeBase, FallbackPassesStartAtAMillisecondStep) {
   // timeGetTime steps every 1 ms (100 counts) while the clock runs on in 10 us readings
   // from an odd phase: only a pass that starts right after a step spans exactly 10 ms.
-  win32::SetPerformanceCounterPresent(false);
+  clock.SetHighResolutionCounter(false);
   clock.SetNanoseconds(123'456);
   cpu.FollowClock(clock, 200'000'000);
   clock.SetStepPerReading(kTenMicroseconds);
@@ -99,7 +99,7 @@ TEST_F(Win32TimeBase, CalibrationRecordsTheCounterEvenWithoutMeasuring) {
   EXPECT_TRUE(PerfCounterPresent);
   EXPECT_EQ(PerfCounterFrequency, 10'000'000u);
 
-  win32::SetPerformanceCounterPresent(false);
+  clock.SetHighResolutionCounter(false);
   uint64_t readings = clock.Readings();
   CalibrateCpuClock();
   EXPECT_EQ(clock.Readings(), readings) << "already measured";
