@@ -11,10 +11,9 @@
 // Output. With ENABLE_PROCESSED_OUTPUT, BEL rings, BS moves left (not past column 0), TAB
 // moves to the next multiple of 8 writing blanks, LF goes to the start of the next line and
 // CR to the start of this one; every other character is placed at the cursor in the current
-// attribute. With ENABLE_WRAP_AT_EOL_OUTPUT a character written in the last column leaves
-// the cursor there with a wrap pending: the next character goes to the start of the next
-// line (the buffer scrolls up at its bottom); moving the cursor drops the pending wrap.
-// Without it, characters past the last column overwrite that column. Once
+// attribute. With ENABLE_WRAP_AT_EOL_OUTPUT a character written in the last column moves the
+// cursor to the start of the next line at once (the buffer scrolls up at its bottom), so
+// that what comes next, a read's echo too, starts there. Without it, characters past the last column overwrite that column. Once
 // SetConsoleActiveScreenBuffer has been called on the standard output handle, WriteFile on
 // that handle is console output too, as on a console.
 //

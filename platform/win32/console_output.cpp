@@ -54,16 +54,12 @@ void NextLine(ConsoleDevice& screen, Cursor& cursor) {
 
 void PlaceCharacter(ConsoleDevice& screen, Cursor& cursor, char c) {
   ConsoleState& state = Console();
-  if (state.wrapPending) {
-    state.wrapPending = false;
-    NextLine(screen, cursor);
-  }
   screen.Put(cursor.column, cursor.row,
              device::Cell{static_cast<uint8_t>(c), static_cast<uint8_t>(state.attribute & 0xFF)});
   if (cursor.column + 1 < screen.Columns()) {
     ++cursor.column;
   } else if (state.outputMode & ENABLE_WRAP_AT_EOL_OUTPUT) {
-    state.wrapPending = true;
+    NextLine(screen, cursor);  // the line is full: the cursor is on the next one at once
   }
 }
 
@@ -84,20 +80,17 @@ void WriteCharacters(ConsoleDevice& screen, const char* text, DWORD count) {
         screen.Bell();
         break;
       case kBackspace:
-        state.wrapPending = false;
         if (cursor.column > 0) --cursor.column;
         break;
       case kTab:
         do {
           PlaceCharacter(screen, cursor, ' ');
-        } while (cursor.column % kTabWidth != 0 && !state.wrapPending);
+        } while (cursor.column % kTabWidth != 0);
         break;
       case kLineFeed:
-        state.wrapPending = false;
         NextLine(screen, cursor);
         break;
       case kCarriageReturn:
-        state.wrapPending = false;
         cursor.column = 0;
         break;
       default:
@@ -185,7 +178,6 @@ BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
       position.Y >= screen.Rows()) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  Console().wrapPending = false;
   screen.SetCursor(position.X, position.Y);
   screen.Present();
   return TRUE;
@@ -214,7 +206,6 @@ BOOL SetConsoleMode(HANDLE console, DWORD mode) {
     state.inputMode = mode;
   } else if (IsConsoleOutputHandle(console)) {
     state.outputMode = mode;
-    if (!(mode & ENABLE_WRAP_AT_EOL_OUTPUT)) state.wrapPending = false;
   } else {
     return Fail(ERROR_INVALID_HANDLE);
   }

@@ -13,8 +13,6 @@ struct ConsoleState {
   WORD attribute = 0x07;
   DWORD inputMode = kInitialInputMode;
   DWORD outputMode = kInitialOutputMode;
-  // A character went into the last column with wrapping on; the next one starts a new line.
-  bool wrapPending = false;
 };
 
 // Guards ConsoleState and the device's screen side: the main thread and the control-handler

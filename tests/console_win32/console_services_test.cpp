@@ -53,22 +53,29 @@ TEST_F(ConsoleServices, ProcessedOutputMovesOnControlCharacters) {
   EXPECT_EQ(Row(1), "q         ");
 }
 
-TEST_F(ConsoleServices, LastColumnLeavesAPendingWrapThatTheNextCharacterTakes) {
+TEST_F(ConsoleServices, FillingTheLastColumnMovesTheCursorToTheNextLine) {
   Put("0123456789");
-  EXPECT_EQ(Cursor().X, 9);
-  EXPECT_EQ(Cursor().Y, 0);
-  EXPECT_EQ(Row(1), "          ");
+  EXPECT_EQ(Cursor().X, 0);
+  EXPECT_EQ(Cursor().Y, 1);
+  EXPECT_EQ(Row(0), "0123456789");
   Put("A");
   EXPECT_EQ(Row(1), "A         ");
   EXPECT_EQ(Cursor().X, 1);
   EXPECT_EQ(Cursor().Y, 1);
 
-  MoveTo(9, 2);  // a cursor move drops a pending wrap
+  MoveTo(9, 2);
   Put("B");
+  EXPECT_EQ(Cursor().X, 0);
+  EXPECT_EQ(Cursor().Y, 3);
   MoveTo(3, 2);
   Put("C");
   EXPECT_EQ(Row(2), "   C     B");
   EXPECT_EQ(Row(3), "          ");
+  // A tab that reaches the last column ends at the start of the next line.
+  MoveTo(9, 0);
+  Put("\tD");
+  EXPECT_EQ(Row(0), "012345678 ");
+  EXPECT_EQ(Row(1), "D         ");
 }
 
 TEST_F(ConsoleServices, WritingPastTheBottomRightScrollsTheBuffer) {

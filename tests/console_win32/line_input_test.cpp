@@ -77,6 +77,20 @@ TEST_F(LineInput, TheEchoStartsWhereOrdinaryOutputLeftTheCursor) {
   EXPECT_EQ(console_.RowText(0).substr(0, 9), "Name? Al ");
 }
 
+// Output that fills the line leaves the cursor on the next one: the echo starts there and
+// writes over nothing of its own.
+TEST_F(LineInput, TheEchoAfterAFullLineStartsOnTheNextLine) {
+  Write(std::string(80, '#'));
+  console_.PushText("abc\r");
+  std::string line;
+  ASSERT_TRUE(ReadLine(line));
+  EXPECT_EQ(line, "abc");
+  EXPECT_EQ(console_.RowText(0), std::string(80, '#'));
+  EXPECT_EQ(console_.RowText(1).substr(0, 4), "abc ");
+  EXPECT_EQ(console_.CursorRow(), 2);
+  EXPECT_EQ(console_.CursorColumn(), 0);
+}
+
 TEST_F(LineInput, The254thPrintableKeyOfALineIsIgnored) {
   // The keys go in a few at a time, as a typist would, so that the queue never fills.
   std::thread typist([&] {
