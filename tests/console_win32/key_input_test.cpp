@@ -2,7 +2,14 @@
 // semaphore, mouse records, and ending the reader.
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/console/win32/console_win32.h"
@@ -181,6 +188,41 @@ TEST_F(KeyInput, StoppingBothKindsEndsTheReaderWhichTakesNoFurtherRecord) {
   EXPECT_NE(ReaderThreadId.load(), first);
   Idle();
   EXPECT_EQ(StoredCodes(), std::vector<int>{'k'});
+}
+
+// The scheduler's state letter of a thread of this process: R running, S sleeping, ...
+char ThreadState(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+// With keyboard input stopped WaitKey has nothing to wait on; it sleeps until input is
+// started again and a key comes, instead of spinning.
+TEST_F(KeyInput, WaitKeyWithoutKeyboardInputSleepsUntilAKeyComes) {
+  StopConsoleInput(KeyboardInput);
+  std::atomic<pid_t> waiter{0};
+  std::atomic<int> code{-1};
+  std::thread reader([&] {
+    waiter.store(static_cast<pid_t>(syscall(SYS_gettid)));
+    code.store(WaitKey());
+  });
+  // Asleep at twenty looks in a row: a thread that spins is seen running.
+  int asleep = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (asleep < 20 && std::chrono::steady_clock::now() < deadline) {
+    pid_t thread = waiter.load();
+    asleep = thread != 0 && ThreadState(thread) == 'S' ? asleep + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(asleep, 20);
+  EXPECT_EQ(code.load(), -1);
+  StartConsoleInput(KeyboardInput);
+  console_.PushText("k");
+  reader.join();
+  EXPECT_EQ(code.load(), 'k');
 }
 
 }  // namespace

@@ -15,4 +15,11 @@ bool TakeConsoleKey(uint8_t& code);
 // With KeyLock held: KeyQueue becomes empty.
 void EmptyKeyQueueLocked();
 
+// Waits, without using the processor, until a code is in KeyQueue or keyboard input is on
+// with its semaphore there to wait on; the caller looks again.
+void WaitForKeySource();
+
+// With KeyLock held: keyboard input was turned on; wakes WaitForKeySource.
+void KeySourceStartedLocked();
+
 }  // namespace karn

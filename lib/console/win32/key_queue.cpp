@@ -1,6 +1,7 @@
 // KeyQueue: the console key codes from the reader thread, and the key translation.
 
 #include <algorithm>
+#include <condition_variable>
 #include <iterator>
 
 #include "lib/console/win32/console_win32.h"
@@ -64,6 +65,26 @@ bool TakeConsoleKey(uint8_t& code) {
 
 void EmptyKeyQueueLocked() {
   KeyCount.store(0);
+}
+
+namespace {
+
+std::condition_variable& KeySourceChanged() {
+  static std::condition_variable& changed = *new std::condition_variable;
+  return changed;
+}
+
+}  // namespace
+
+void WaitForKeySource() {
+  std::unique_lock<std::mutex> lock(KeyLock());
+  KeySourceChanged().wait(lock, [] {
+    return KeyCount.load() > 0 || (KeyboardEventsOn.load() && KeySemaphore != nullptr);
+  });
+}
+
+void KeySourceStartedLocked() {
+  KeySourceChanged().notify_all();
 }
 
 }  // namespace karn

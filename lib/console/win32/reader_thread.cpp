@@ -63,6 +63,7 @@ void StartConsoleInput(ConsoleInputKind kind) {
     if (KeySemaphore == nullptr) {
       KeySemaphore = win32::CreateSemaphoreA(nullptr, 0, kKeySemaphoreMaximum, "KbdSemaphore");
     }
+    KeySourceStartedLocked();
   } else if (kind == MouseInput) {
     MouseEventsOn.store(true);
     ConsoleLeftDown.store(false);
