@@ -48,7 +48,7 @@ class HostTerminal final : public Terminal {
 
   void Restore() override;
 
-  bool InputIsTerminal() const { return input_is_tty_; }
+  bool InputIsTerminal() const override { return input_is_tty_; }
   bool OutputIsTerminal() const { return output_is_tty_; }
   // Bytes written to the output so far.
   uint64_t BytesWritten() const { return bytes_written_.load(); }

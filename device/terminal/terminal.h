@@ -47,6 +47,9 @@ class Terminal {
   // Wakes a thread blocked in ReadEvent or WaitInput, which then answers false.
   virtual void CancelWait() = 0;
 
+  // Whether the input is a terminal, not a pipe or a file.
+  virtual bool InputIsTerminal() const { return true; }
+
   // Mouse reports (xterm button and drag tracking, SGR encoding) on or off. Nothing asks for
   // them unless a caller does; Restore turns them off again.
   virtual void SetMouseReporting(bool on) = 0;

@@ -13,9 +13,9 @@
 // CR to the start of this one; every other character is placed at the cursor in the current
 // attribute. With ENABLE_WRAP_AT_EOL_OUTPUT a character written in the last column moves the
 // cursor to the start of the next line at once (the buffer scrolls up at its bottom), so
-// that what comes next, a read's echo too, starts there. Without it, characters past the last column overwrite that column. Once
-// SetConsoleActiveScreenBuffer has been called on the standard output handle, WriteFile on
-// that handle is console output too, as on a console.
+// that what comes next, a read's echo too, starts there. Without it, characters past the
+// last column overwrite that column. Once SetConsoleActiveScreenBuffer has been called on the
+// standard output handle, WriteFile on that handle is console output too, as on a console.
 //
 // Input. Key records for every key the device reports (a key-down record and then its
 // key-up record), mouse records while the input mode has ENABLE_MOUSE_INPUT (the device is
@@ -177,6 +177,8 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT* scroll, const S
 BOOL ReadConsoleInputA(HANDLE input, INPUT_RECORD* records, DWORD length, DWORD* read);
 
 // Drops every record not yet read, and whatever the device holds that has not become one.
+// When the input comes from a pipe or a file, drops nothing and fails with
+// ERROR_INVALID_HANDLE, as for a handle that is no console's.
 BOOL FlushConsoleInputBuffer(HANDLE input);
 
 // The number of buttons of the console's mouse.

@@ -36,6 +36,7 @@ class FakeConsole final : public ConsoleDevice {
   void FlushInput() override;
   void SetMouseInput(bool on) override;
   DWORD MouseButtons() const override { return mouse_buttons_; }
+  bool InputIsConsole() const override { return input_is_console_; }
 
   // --- Scripting ---
   void PushRecord(const INPUT_RECORD& record);
@@ -46,6 +47,8 @@ class FakeConsole final : public ConsoleDevice {
   void PushText(const std::string& text);
   void PushMouse(int column, int row, DWORD buttons, DWORD flags = 0);
   void SetMouseButtons(DWORD buttons) { mouse_buttons_ = buttons; }
+  // Input from a pipe or a file rather than a console.
+  void SetInputIsConsole(bool console) { input_is_console_ = console; }
 
   // Waits until every scripted record has been taken and a thread waits for input again,
   // so that what it did with the records is done. Aborts the test program after 10 seconds.
@@ -68,6 +71,7 @@ class FakeConsole final : public ConsoleDevice {
   int bells_ = 0;
   int presents_ = 0;
   DWORD mouse_buttons_ = 3;
+  bool input_is_console_ = true;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -93,7 +93,13 @@ BOOL FlushConsoleInputBuffer(HANDLE input) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  CurrentConsoleDevice().FlushInput();
+  // Input from a pipe or a file is no console's: it is not dropped.
+  ConsoleDevice& console = CurrentConsoleDevice();
+  if (!console.InputIsConsole()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  console.FlushInput();
   return TRUE;
 }
 

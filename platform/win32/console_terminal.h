@@ -43,6 +43,7 @@ class TerminalConsole final : public ConsoleDevice {
   bool TakeRecord(INPUT_RECORD& record) override;
   void CancelWait() override { terminal_.CancelWait(); }
   void FlushInput() override;
+  bool InputIsConsole() const override { return terminal_.InputIsTerminal(); }
   void SetMouseInput(bool on) override;
   DWORD MouseButtons() const override { return 3; }
 
