@@ -21,10 +21,20 @@ function(karn_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# A GoogleTest executable registered with CTest.
+# A GoogleTest executable registered with CTest. PROGRAM console or windowed makes it play
+# that kind of program (the run-time library's IsConsoleProgram).
 function(karn_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_PROGRAM STREQUAL "console")
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/program_flavour.cpp")
+    target_compile_definitions(${name} PRIVATE KARN_CONSOLE_PROGRAM=true)
+  elseif(ARG_PROGRAM STREQUAL "windowed")
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/program_flavour.cpp")
+    target_compile_definitions(${name} PRIVATE KARN_CONSOLE_PROGRAM=false)
+  elseif(ARG_PROGRAM)
+    message(FATAL_ERROR "karn_test(${name}): PROGRAM is console or windowed, not ${ARG_PROGRAM}")
+  endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   # The test doubles (fake clock, terminal, console, processor) are linked by tests only.
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} karn_test_doubles
