@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "device/terminal/key_event.h"
 #include "lib/console/win32/console_win32.h"
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/text_input.h"
@@ -19,9 +20,6 @@ namespace karn::testing {
 namespace {
 
 using LineInput = ConsoleProgramFixture;
-
-constexpr uint8_t kBackspaceScan = 14;
-constexpr uint8_t kEscapeScan = 1;
 
 // Characters one by one, as the run-time asks a console channel for them.
 std::string ReadCharacters(int count) {
@@ -38,7 +36,7 @@ std::string ReadCharacters(int count) {
 
 TEST_F(LineInput, BackspaceRemovesTheLastCharacterAndEnterEndsTheLine) {
   console_.PushText("ab");
-  console_.PushKey(kBackspaceScan, 8);
+  console_.PushKey(device::scan::kBackspace, 8);
   console_.PushText("c\r");
   EXPECT_EQ(ReadCharacters(4), "ac\r\n");
   EXPECT_EQ(console_.RowText(0).substr(0, 4), "ac  ");
@@ -48,7 +46,7 @@ TEST_F(LineInput, BackspaceRemovesTheLastCharacterAndEnterEndsTheLine) {
 
 TEST_F(LineInput, EscapeErasesTheLine) {
   console_.PushText("abc");
-  console_.PushKey(kEscapeScan, 27);
+  console_.PushKey(device::scan::kEscape, 27);
   console_.PushText("d\r");
   std::string line;
   ASSERT_TRUE(ReadLine(line));
@@ -58,9 +56,9 @@ TEST_F(LineInput, EscapeErasesTheLine) {
 
 TEST_F(LineInput, ArrowAndFunctionKeysDoNothing) {
   console_.PushText("a");
-  console_.PushKey(72, 0, win32::ENHANCED_KEY);  // Up
-  console_.PushKey(75, 0, win32::ENHANCED_KEY);  // Left
-  console_.PushKey(59, 0);                       // F1
+  console_.PushKey(device::scan::kUp, 0, win32::ENHANCED_KEY);
+  console_.PushKey(device::scan::kLeft, 0, win32::ENHANCED_KEY);
+  console_.PushKey(device::scan::kF1, 0);
   console_.PushText("b\r");
   std::string line;
   ASSERT_TRUE(ReadLine(line));
@@ -141,13 +139,13 @@ TEST_F(LineInput, The254thPrintableKeyOfALineIsIgnored) {
 
 TEST_F(LineInput, CtrlZEndsALineOnlyWhenAskedTo) {
   console_.PushText("a");
-  console_.PushKey(44, 26, win32::LEFT_CTRL_PRESSED);
+  console_.PushKey(device::scan::kZ, 26, win32::LEFT_CTRL_PRESSED);
   console_.PushText("b\r");
   EndLineOnCtrlZ = false;
   EXPECT_EQ(ReadCharacters(4), "ab\r\n");
   EndLineOnCtrlZ = true;
   console_.PushText("c");
-  console_.PushKey(44, 26, win32::LEFT_CTRL_PRESSED);
+  console_.PushKey(device::scan::kZ, 26, win32::LEFT_CTRL_PRESSED);
   EXPECT_EQ(ReadCharacters(3), "c\r\n");
   EndLineOnCtrlZ = false;
 }
