@@ -40,27 +40,36 @@ class Win32TimeBase : public timing_fakes::FakeMachineTest {
   int Priority() { return win32::GetThreadPriority(win32::GetCurrentThread()); }
 };
 
-TEST_F(Win32TimeBase, ReadsThePerformanceCounterAtTenMegahertz) {
-  uint64_t frequency = 0;
-  GetTimeBaseFrequency(frequency);
-  EXPECT_EQ(frequency, 10'000'000u);
-  EXPECT_TRUE(PerfCounterPresent);
-  clock.SetNanoseconds(123'456'789);
-  uint64_t count = 0;
-  ReadTimeBase(count);
-  EXPECT_EQ(count, 1'234'567u);
-}
-
-TEST_F(Win32TimeBase, FallsBackToTimeGetTimeTimesHundred) {
-  clock.SetHighResolutionCounter(false);
-  uint64_t frequency = 0;
-  GetTimeBaseFrequency(frequency);
-  EXPECT_EQ(frequency, 100'000u);
-  EXPECT_FALSE(PerfCounterPresent);
-  clock.SetNanoseconds(123'456'789);
-  uint64_t count = 0;
-  ReadTimeBase(count);
-  EXPECT_EQ(count, 12'300u);
+// The performance counter at 10 MHz, or timeGetTime times 100 on a machine without one.
+TEST_F(Win32TimeBase, ReadsThePerformanceCounterOrFallsBackToTimeGetTime) {
+  struct Case {
+    const char* machine;
+    bool counterPresent;
+    uint64_t frequency;
+    uint64_t countAt123456789ns;
+  };
+  const Case cases[] = {
+      {.machine = "with a performance counter",
+       .counterPresent = true,
+       .frequency = 10'000'000,
+       .countAt123456789ns = 1'234'567},
+      {.machine = "without one",
+       .counterPresent = false,
+       .frequency = 100'000,
+       .countAt123456789ns = 12'300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    clock.SetHighResolutionCounter(c.counterPresent);
+    uint64_t frequency = 0;
+    GetTimeBaseFrequency(frequency);
+    EXPECT_EQ(frequency, c.frequency);
+    EXPECT_EQ(PerfCounterPresent, c.counterPresent);
+    clock.SetNanoseconds(123'456'789);
+    uint64_t count = 0;
+    ReadTimeBase(count);
+    EXPECT_EQ(count, c.countAt123456789ns);
+  }
 }
 
 TEST_F(Win32TimeBase, MeasuresAtTimeCriticalPriorityAndRestoresIt) {
