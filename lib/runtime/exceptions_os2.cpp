@@ -37,7 +37,7 @@ int32_t RunErrorForException(uint32_t exception, uint32_t signal) {
     case os2::XCPT_ACCESS_VIOLATION:
       return run_error::kAccessViolation;
     case os2::XCPT_BREAKPOINT:
-      return run_error::kBreakpoint;
+      return run_error::kBreakpointOrShortWrite;
     case os2::XCPT_SIGNAL:
       switch (signal) {
         case os2::XCPT_SIGNAL_INTR:

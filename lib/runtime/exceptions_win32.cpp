@@ -36,7 +36,7 @@ int32_t RunErrorForException(uint32_t exception, uint32_t) {
     case win32::EXCEPTION_ACCESS_VIOLATION:
       return run_error::kAccessViolation;
     case win32::EXCEPTION_BREAKPOINT:
-      return run_error::kBreakpoint;
+      return run_error::kBreakpointOrShortWrite;
     default:
       return static_cast<int32_t>(exception);
   }

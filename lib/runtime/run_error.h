@@ -16,8 +16,8 @@ constexpr int32_t kFloatUnderflow = 206;
 constexpr int32_t kFloatInvalid = 207;
 constexpr int32_t kIntegerOverflow = 215;
 constexpr int32_t kAccessViolation = 216;
-constexpr int32_t kBreakpoint = 305;  // also: a write that transferred fewer bytes than asked
-constexpr int32_t kShortWrite = 305;
+// A breakpoint instruction, and a write that transferred fewer bytes than asked: one number.
+constexpr int32_t kBreakpointOrShortWrite = 305;
 constexpr int32_t kCtrlC = 306;
 constexpr int32_t kCtrlBreak = 307;
 constexpr int32_t kEndOfProcess = 308;
