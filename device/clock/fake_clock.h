@@ -16,29 +16,29 @@ class FakeClock final : public Clock {
   uint64_t MonotonicNanoseconds() override;
   void SleepMilliseconds(uint32_t milliseconds) override;
 
-  bool HasHighResolutionCounter() override { return high_resolution_counter_; }
+  bool HasHighResolutionCounter() override { return highResolutionCounter_; }
 
-  void SetHighResolutionCounter(bool present) { high_resolution_counter_ = present; }
-  void SetNanoseconds(uint64_t now) { now_ns_ = now; }
-  void SetMilliseconds(uint64_t now_ms) { now_ns_ = now_ms * 1'000'000; }
-  void AdvanceNanoseconds(uint64_t delta) { now_ns_ += delta; }
-  void AdvanceMilliseconds(uint64_t delta_ms) { now_ns_ += delta_ms * 1'000'000; }
+  void SetHighResolutionCounter(bool present) { highResolutionCounter_ = present; }
+  void SetNanoseconds(uint64_t now) { nowNs_ = now; }
+  void SetMilliseconds(uint64_t nowMs) { nowNs_ = nowMs * 1'000'000; }
+  void AdvanceNanoseconds(uint64_t delta) { nowNs_ += delta; }
+  void AdvanceMilliseconds(uint64_t deltaMs) { nowNs_ += deltaMs * 1'000'000; }
   // Each reading first advances the clock by this much (0: the clock stands still).
-  void SetStepPerReading(uint64_t step_ns) { step_per_reading_ns_ = step_ns; }
+  void SetStepPerReading(uint64_t stepNs) { stepPerReadingNs_ = stepNs; }
   // Called before each reading with the clock, so a test can script its course.
-  void SetReadingHook(std::function<void(FakeClock&)> hook) { reading_hook_ = std::move(hook); }
+  void SetReadingHook(std::function<void(FakeClock&)> hook) { readingHook_ = std::move(hook); }
 
-  uint64_t Nanoseconds() const { return now_ns_; }
+  uint64_t Nanoseconds() const { return nowNs_; }
   uint64_t Readings() const { return readings_; }
-  const std::vector<uint32_t>& Sleeps() const { return sleeps_ms_; }
+  const std::vector<uint32_t>& Sleeps() const { return sleepsMs_; }
 
  private:
-  uint64_t now_ns_ = 0;
-  bool high_resolution_counter_ = true;
-  uint64_t step_per_reading_ns_ = 0;
+  uint64_t nowNs_ = 0;
+  bool highResolutionCounter_ = true;
+  uint64_t stepPerReadingNs_ = 0;
   uint64_t readings_ = 0;
-  std::function<void(FakeClock&)> reading_hook_;
-  std::vector<uint32_t> sleeps_ms_;
+  std::function<void(FakeClock&)> readingHook_;
+  std::vector<uint32_t> sleepsMs_;
 };
 
 }  // namespace device

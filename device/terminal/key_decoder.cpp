@@ -305,76 +305,76 @@ Step Parse(const uint8_t* b, size_t n, bool timeUp, MouseState& mouse, Outcome& 
 }  // namespace
 
 void KeyDecoder::Decode(bool timeUp) {
-  MouseState mouse(mouse_buttons_);
+  MouseState mouse(mouseButtons_);
   size_t start = 0;
-  while (start < pending_count_) {
+  while (start < pendingCount_) {
     Outcome out;
-    if (Parse(pending_ + start, pending_count_ - start, timeUp, mouse, out) == Step::NeedMore) {
+    if (Parse(pending_ + start, pendingCount_ - start, timeUp, mouse, out) == Step::NeedMore) {
       break;
     }
     if (out.hasEvent) events_.push_back(out.event);
     start += out.consumed;
   }
   if (start > 0) {
-    std::memmove(pending_, pending_ + start, pending_count_ - start);
-    pending_count_ -= start;
+    std::memmove(pending_, pending_ + start, pendingCount_ - start);
+    pendingCount_ -= start;
   }
 }
 
-void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t now_ms) {
-  if (count > 0) last_byte_ms_ = now_ms;
+void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
+  if (count > 0) lastByteMs_ = nowMs;
   for (size_t k = 0; k < count; ++k) {
     uint8_t c = bytes[k];
-    if (skipping_sequence_) {
+    if (skippingSequence_) {
       // The tail of an overlong sequence ends at its final byte; a control byte or ESC
       // ends it too and is decoded.
       if (IsFinalByte(c)) {
-        skipping_sequence_ = false;
+        skippingSequence_ = false;
         continue;
       }
       if (c >= 0x20 && c < 0x7F) continue;
-      skipping_sequence_ = false;
+      skippingSequence_ = false;
     }
-    pending_[pending_count_++] = c;
-    if (pending_count_ == kMaxSequenceBytes) {
+    pending_[pendingCount_++] = c;
+    if (pendingCount_ == kMaxSequenceBytes) {
       Decode(false);
-      if (pending_count_ == kMaxSequenceBytes) {
-        pending_count_ = 0;
-        skipping_sequence_ = true;
+      if (pendingCount_ == kMaxSequenceBytes) {
+        pendingCount_ = 0;
+        skippingSequence_ = true;
       }
     }
   }
   Decode(false);
 }
 
-void KeyDecoder::ResolveTimeout(uint64_t now_ms) {
-  if (pending_count_ > 0 && now_ms - last_byte_ms_ >= kEscapeTimeoutMs) Decode(true);
+void KeyDecoder::ResolveTimeout(uint64_t nowMs) {
+  if (pendingCount_ > 0 && nowMs - lastByteMs_ >= kEscapeTimeoutMs) Decode(true);
 }
 
-bool KeyDecoder::Next(InputEvent& event, uint64_t now_ms) {
-  if (events_.empty()) ResolveTimeout(now_ms);
+bool KeyDecoder::Next(InputEvent& event, uint64_t nowMs) {
+  if (events_.empty()) ResolveTimeout(nowMs);
   if (events_.empty()) return false;
   event = events_.front();
   events_.pop_front();
   return true;
 }
 
-bool KeyDecoder::Peek(InputEvent& event, uint64_t now_ms) {
-  if (events_.empty()) ResolveTimeout(now_ms);
+bool KeyDecoder::Peek(InputEvent& event, uint64_t nowMs) {
+  if (events_.empty()) ResolveTimeout(nowMs);
   if (events_.empty()) return false;
   event = events_.front();
   return true;
 }
 
 void KeyDecoder::EndOfInput() {
-  skipping_sequence_ = false;
+  skippingSequence_ = false;
   Decode(true);
 }
 
-int32_t KeyDecoder::MillisecondsUntilTimeout(uint64_t now_ms) const {
-  if (pending_count_ == 0) return -1;
-  uint64_t due = last_byte_ms_ + kEscapeTimeoutMs;
-  return now_ms >= due ? 0 : static_cast<int32_t>(due - now_ms);
+int32_t KeyDecoder::MillisecondsUntilTimeout(uint64_t nowMs) const {
+  if (pendingCount_ == 0) return -1;
+  uint64_t due = lastByteMs_ + kEscapeTimeoutMs;
+  return nowMs >= due ? 0 : static_cast<int32_t>(due - nowMs);
 }
 
 }  // namespace device

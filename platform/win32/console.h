@@ -192,7 +192,7 @@ bool IsConsoleOutputHandle(HANDLE handle);
 
 // Waits until an input record can be read (WaitForSingleObject on the input handle):
 // WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED on a thread that TerminateThread has ended.
-DWORD WaitForConsoleInput(DWORD timeout_ms);
+DWORD WaitForConsoleInput(DWORD timeoutMs);
 
 // Wakes a thread waiting for console input, so that it looks again (TerminateThread).
 void WakeConsoleInputWaiters();

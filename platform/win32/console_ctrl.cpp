@@ -13,7 +13,7 @@
 
 namespace win32 {
 
-ControlState& Control() {
+ControlState& ControlHandlerState() {
   // Never destroyed: the handler thread outlives everything else.
   static ControlState& state = *new ControlState;
   return state;
@@ -47,9 +47,9 @@ namespace {
 bool RunHandlers(DWORD type) {
   std::vector<PHANDLER_ROUTINE> handlers;
   {
-    std::lock_guard<std::mutex> lock(Control().mutex);
-    if (type == CTRL_C_EVENT && Control().ignoreCtrlC) return true;
-    handlers = Control().handlers;
+    std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+    if (type == CTRL_C_EVENT && ControlHandlerState().ignoreCtrlC) return true;
+    handlers = ControlHandlerState().handlers;
   }
   for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
     if ((*handler)(type)) return true;
@@ -67,17 +67,17 @@ void HandleEvents() {
     // A closed console ends the process even when a handler answered TRUE.
     if (!RunHandlers(type) || type == CTRL_CLOSE_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
     if (event & kGenerated) {
-      std::lock_guard<std::mutex> lock(Control().mutex);
-      ++Control().generatedHandled;
-      Control().handled.notify_all();
+      std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+      ++ControlHandlerState().generatedHandled;
+      ControlHandlerState().handled.notify_all();
     }
   }
 }
 
-// Called with Control().mutex held.
+// Called with ControlHandlerState().mutex held.
 void StartLocked() {
-  if (Control().started) return;
-  Control().started = true;
+  if (ControlHandlerState().started) return;
+  ControlHandlerState().started = true;
   if (pipe2(eventPipe, O_CLOEXEC) != 0) return;
   // The handler thread takes no signals itself; they interrupt some other thread.
   sigset_t all, previous;
@@ -99,13 +99,13 @@ void StartLocked() {
 }  // namespace
 
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
-  std::lock_guard<std::mutex> lock(Control().mutex);
+  std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
   StartLocked();
   if (handler == nullptr) {
-    Control().ignoreCtrlC = add != FALSE;
+    ControlHandlerState().ignoreCtrlC = add != FALSE;
     return TRUE;
   }
-  std::vector<PHANDLER_ROUTINE>& handlers = Control().handlers;
+  std::vector<PHANDLER_ROUTINE>& handlers = ControlHandlerState().handlers;
   if (add) {
     handlers.push_back(handler);
     return TRUE;
@@ -120,12 +120,12 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
 }
 
 void SetControlSignalOwner(ControlSignalOwner owner) {
-  std::lock_guard<std::mutex> lock(Control().mutex);
+  std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
   signalOwner = owner;
 }
 
 void StartConsoleControlEvents() {
-  std::lock_guard<std::mutex> lock(Control().mutex);
+  std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
   StartLocked();
 }
 
@@ -135,14 +135,14 @@ BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD) {
     return FALSE;
   }
   {
-    std::lock_guard<std::mutex> lock(Control().mutex);
+    std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
     StartLocked();
-    ++Control().generatedRaised;
+    ++ControlHandlerState().generatedRaised;
   }
   uint8_t event = static_cast<uint8_t>(controlEvent | kGenerated);
   if (::write(eventPipe[1], &event, 1) != 1) {
-    std::lock_guard<std::mutex> lock(Control().mutex);
-    --Control().generatedRaised;
+    std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+    --ControlHandlerState().generatedRaised;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -5,14 +5,15 @@
 namespace win32 {
 
 void WaitForConsoleCtrlEvents() {
-  std::unique_lock<std::mutex> lock(Control().mutex);
-  Control().handled.wait(lock,
-                         [] { return Control().generatedHandled >= Control().generatedRaised; });
+  std::unique_lock<std::mutex> lock(ControlHandlerState().mutex);
+  ControlHandlerState().handled.wait(lock, [] {
+    return ControlHandlerState().generatedHandled >= ControlHandlerState().generatedRaised;
+  });
 }
 
 int ConsoleCtrlHandlerCount() {
-  std::lock_guard<std::mutex> lock(Control().mutex);
-  return static_cast<int>(Control().handlers.size());
+  std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+  return static_cast<int>(ControlHandlerState().handlers.size());
 }
 
 }  // namespace win32

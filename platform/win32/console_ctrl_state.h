@@ -25,6 +25,6 @@ struct ControlState {
   bool started = false;
 };
 
-ControlState& Control();
+ControlState& ControlHandlerState();
 
 }  // namespace win32

@@ -50,23 +50,23 @@ void FakeConsole::Put(int column, int row, device::Cell cell) {
 }
 
 void FakeConsole::SetCursor(int column, int row) {
-  cursor_column_ = std::clamp(column, 0, columns_ - 1);
-  cursor_row_ = std::clamp(row, 0, rows_ - 1);
+  cursorColumn_ = std::clamp(column, 0, columns_ - 1);
+  cursorRow_ = std::clamp(row, 0, rows_ - 1);
 }
 
-bool FakeConsole::WaitInput(int32_t timeout_ms) {
+bool FakeConsole::WaitInput(int32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
   ++waiters_;
   changed_.notify_all();
-  auto ready = [&] { return !records_.empty() || cancel_pending_; };
-  if (timeout_ms < 0) {
+  auto ready = [&] { return !records_.empty() || cancelPending_; };
+  if (timeoutMs < 0) {
     changed_.wait(lock, ready);
   } else {
-    changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
+    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
   }
   --waiters_;
   if (records_.empty()) {
-    cancel_pending_ = false;
+    cancelPending_ = false;
     return false;
   }
   return true;
@@ -83,7 +83,7 @@ bool FakeConsole::TakeRecord(INPUT_RECORD& record) {
 
 void FakeConsole::CancelWait() {
   std::lock_guard<std::mutex> lock(mutex_);
-  cancel_pending_ = true;
+  cancelPending_ = true;
   changed_.notify_all();
 }
 
@@ -96,12 +96,12 @@ void FakeConsole::FlushInput() {
 
 void FakeConsole::SetMouseInput(bool on) {
   std::lock_guard<std::mutex> lock(mutex_);
-  mouse_input_ = on;
+  mouseInput_ = on;
 }
 
 bool FakeConsole::MouseInput() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return mouse_input_;
+  return mouseInput_;
 }
 
 int FakeConsole::Flushes() const {

@@ -30,7 +30,7 @@ device::Cell Blank(WORD attribute) {
 
 // The buffer moves up by one line; the new bottom line is blank in the current attribute.
 void ScrollBufferUp(ConsoleDevice& screen) {
-  const device::Cell blank = Blank(Console().attribute);
+  const device::Cell blank = Blank(ConsoleSettings().attribute);
   for (int row = 0; row < screen.Rows(); ++row) {
     for (int column = 0; column < screen.Columns(); ++column) {
       screen.Put(column, row, row + 1 < screen.Rows() ? screen.At(column, row + 1) : blank);
@@ -53,7 +53,7 @@ void NextLine(ConsoleDevice& screen, Cursor& cursor) {
 }
 
 void PlaceCharacter(ConsoleDevice& screen, Cursor& cursor, char c) {
-  ConsoleState& state = Console();
+  ConsoleState& state = ConsoleSettings();
   screen.Put(cursor.column, cursor.row,
              device::Cell{static_cast<uint8_t>(c), static_cast<uint8_t>(state.attribute & 0xFF)});
   if (cursor.column + 1 < screen.Columns()) {
@@ -65,7 +65,7 @@ void PlaceCharacter(ConsoleDevice& screen, Cursor& cursor, char c) {
 
 // Writes the characters as the output mode says. Called under the screen lock.
 void WriteCharacters(ConsoleDevice& screen, const char* text, DWORD count) {
-  ConsoleState& state = Console();
+  ConsoleState& state = ConsoleSettings();
   const bool processed = (state.outputMode & ENABLE_PROCESSED_OUTPUT) != 0;
   Cursor cursor{screen.CursorColumn(), screen.CursorRow()};
   for (DWORD i = 0; i < count; ++i) {
@@ -126,13 +126,13 @@ std::mutex& ConsoleScreenLock() {
   return lock;
 }
 
-ConsoleState& Console() {
+ConsoleState& ConsoleSettings() {
   static ConsoleState& state = *new ConsoleState;
   return state;
 }
 
 void ResetConsoleState() {
-  Console() = ConsoleState{};
+  ConsoleSettings() = ConsoleState{};
   if (FileObject* output = StandardOutputObject()) output->consoleWrite = nullptr;
 }
 
@@ -157,7 +157,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO* info)
   info->dwSize = COORD{columns, rows};
   info->dwCursorPosition =
       COORD{static_cast<SHORT>(screen.CursorColumn()), static_cast<SHORT>(screen.CursorRow())};
-  info->wAttributes = Console().attribute;
+  info->wAttributes = ConsoleSettings().attribute;
   info->srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
   info->dwMaximumWindowSize = info->dwSize;
   return TRUE;
@@ -166,7 +166,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO* info)
 BOOL SetConsoleTextAttribute(HANDLE output, WORD attribute) {
   if (!IsConsoleOutputHandle(output)) return Fail(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
-  Console().attribute = attribute;
+  ConsoleSettings().attribute = attribute;
   return TRUE;
 }
 
@@ -186,9 +186,9 @@ BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
 BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
   if (IsConsoleInputHandle(console)) {
-    *mode = Console().inputMode;
+    *mode = ConsoleSettings().inputMode;
   } else if (IsConsoleOutputHandle(console)) {
-    *mode = Console().outputMode;
+    *mode = ConsoleSettings().outputMode;
   } else {
     return Fail(ERROR_INVALID_HANDLE);
   }
@@ -197,7 +197,7 @@ BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
 
 BOOL SetConsoleMode(HANDLE console, DWORD mode) {
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
-  ConsoleState& state = Console();
+  ConsoleState& state = ConsoleSettings();
   if (IsConsoleInputHandle(console)) {
     const bool mouse = (mode & ENABLE_MOUSE_INPUT) != 0;
     if (mouse != ((state.inputMode & ENABLE_MOUSE_INPUT) != 0)) {

@@ -20,7 +20,7 @@ struct ConsoleState {
 std::mutex& ConsoleScreenLock();
 
 // Read and written under ConsoleScreenLock.
-ConsoleState& Console();
+ConsoleState& ConsoleSettings();
 
 // The device, when one is installed or the host console has been set up; nullptr before.
 ConsoleDevice* ConsoleDeviceInUse();

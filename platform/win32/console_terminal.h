@@ -39,7 +39,7 @@ class TerminalConsole final : public ConsoleDevice {
   void PresentNow() override { terminal_.Flush(); }
   void Bell() override { terminal_.Bell(); }
 
-  bool WaitInput(int32_t timeout_ms) override;
+  bool WaitInput(int32_t timeoutMs) override;
   bool TakeRecord(INPUT_RECORD& record) override;
   void CancelWait() override { terminal_.CancelWait(); }
   void FlushInput() override;
@@ -59,10 +59,10 @@ class TerminalConsole final : public ConsoleDevice {
   int waiters_ = 0;  // threads in the terminal's wait
   bool mouse_ = false;
 
-  std::mutex present_mutex_;
+  std::mutex presentMutex_;
   std::condition_variable presented_;
   bool unshown_ = false;  // a Present since the last late look
-  bool presenter_started_ = false;
+  bool presenterStarted_ = false;
 };
 
 // The input records of one terminal event (a key gives two, a mouse report one).
