@@ -120,10 +120,6 @@ void EndConsoleReader();
 // ReaderThreadId is no longer its own identifier.
 win32::DWORD ConsoleReaderThread(void* parameter);
 
-// The key translation of one key record: stores the key's codes in KeyQueue and releases
-// KeySemaphore, or stores nothing (key up, modifier, full queue, keyboard input off).
-void StoreConsoleKey(bool keyDown, uint8_t scanCode, uint8_t character, uint32_t controlKeyState);
-
 // --- Window key input (main thread only) ---
 
 // A graphics mode is open and its window exists; set and cleared by the display mode

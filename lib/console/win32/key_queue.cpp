@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "lib/console/win32/console_win32.h"
-#include "lib/console/win32/key_lock.h"
+#include "lib/console/win32/key_queue.h"
 #include "platform/win32/console.h"
 #include "platform/win32/synch.h"
 

@@ -1,7 +1,7 @@
 // ConsoleReaderThread: console input records into key codes and console mouse state.
 
 #include "lib/console/win32/console_win32.h"
-#include "lib/console/win32/key_lock.h"
+#include "lib/console/win32/key_queue.h"
 #include "platform/win32/console.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/synch.h"

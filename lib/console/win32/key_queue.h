@@ -1,13 +1,18 @@
 #pragma once
-// The lock that makes a store into KeyQueue and a take from it indivisible. Private to
-// lib/console/win32.
+// The key queue's operations (KeyQueue, KeyCount and KeySemaphore are declared with the
+// module's state in console_win32.h). Private to lib/console/win32.
 
 #include <cstdint>
 #include <mutex>
 
 namespace karn {
 
+// The lock that makes a store into KeyQueue and a take from it indivisible.
 std::mutex& KeyLock();
+
+// The key translation of one key record: stores the key's codes in KeyQueue and releases
+// KeySemaphore, or stores nothing (key up, modifier, full queue, keyboard input off).
+void StoreConsoleKey(bool keyDown, uint8_t scanCode, uint8_t character, uint32_t controlKeyState);
 
 // Takes the first code of KeyQueue; false when it is empty.
 bool TakeConsoleKey(uint8_t& code);
