@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "device/clock/fake_clock.h"
 #include "tests/terminal/event_printing.h"
 
 namespace device {
@@ -160,6 +161,46 @@ TEST(HostTerminal, ReadingPresentsFirstAndLoneEscWaitsForTheTimeout) {
   EXPECT_EQ(event.key.modifiers, 0);
   EXPECT_GE(waited, std::chrono::milliseconds(45));
   EXPECT_NE(Drain(pty.master).find('r'), std::string::npos);
+}
+
+// Frame pacing and the Esc timeout run on the clock device: with a fake clock installed,
+// only its time counts.
+class HostTerminalOnAFakeClock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_.SetMilliseconds(1000);
+    InstallClock(&clock_);
+  }
+  void TearDown() override { InstallClock(nullptr); }
+  FakeClock clock_;
+};
+
+TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().SetCursorVisible(false);
+  terminal.Refresh();
+  ASSERT_FALSE(Drain(pty.master).empty());
+  terminal.Screen().Put(0, 0, {'a', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: the frame time has not passed
+  clock_.AdvanceMilliseconds(17);
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master), "\x1b[1;1Ha");
+}
+
+TEST_F(HostTerminalOnAFakeClock, ALoneEscWaitsForTheFakeClocksTimeout) {
+  Pty pty;
+  Pipe in;
+  HostTerminal terminal(in.fds[0], pty.slave);
+  ASSERT_EQ(write(in.fds[1], "\x1b", 1), 1);
+  InputEvent event;
+  EXPECT_FALSE(terminal.PeekEvent(event));  // read, and waiting as a possible sequence
+  clock_.AdvanceMilliseconds(KeyDecoder::kEscapeTimeoutMs - 1);
+  EXPECT_FALSE(terminal.PeekEvent(event));
+  clock_.AdvanceMilliseconds(1);
+  ASSERT_TRUE(terminal.PeekEvent(event));
+  EXPECT_EQ(event.key.character, 27);
 }
 
 TEST(HostTerminal, CancelWaitWakesABlockedReader) {
