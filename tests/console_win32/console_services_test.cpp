@@ -89,6 +89,29 @@ TEST_F(ConsoleServices, WritingPastTheBottomRightScrollsTheBuffer) {
   EXPECT_EQ(console_.At(5, 3).attribute, 0x1F);
 }
 
+// A flush drops what a console holds; input from a pipe or a file is no console's and stays.
+TEST_F(ConsoleServices, FlushDropsConsoleInputOnly) {
+  struct Case {
+    const char* input;
+    bool isConsole;
+    BOOL answer;
+    size_t recordsLeft;
+  };
+  const Case cases[] = {
+      {.input = "console", .isConsole = true, .answer = TRUE, .recordsLeft = 0},
+      {.input = "pipe", .isConsole = false, .answer = FALSE, .recordsLeft = 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    console_.SetInputIsConsole(c.isConsole);
+    console_.PushText("ab");  // a key-down and a key-up record each
+    ASSERT_EQ(console_.PendingRecords(), 4u);
+    EXPECT_EQ(FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)), c.answer);
+    EXPECT_EQ(console_.PendingRecords(), c.recordsLeft);
+    console_.FlushInput();
+  }
+}
+
 TEST_F(ConsoleServices, WithoutWrapTheLastColumnIsOverwritten) {
   ASSERT_TRUE(SetConsoleMode(Out(), ENABLE_PROCESSED_OUTPUT));
   MoveTo(8, 0);

@@ -89,34 +89,22 @@ TEST_F(LineInput, TheEchoAfterAFullLineStartsOnTheNextLine) {
   EXPECT_EQ(console_.CursorColumn(), 0);
 }
 
-// The start-up flush drops keys typed on a console before the program took them, but input
-// that comes through a pipe or from a file reaches the program.
-TEST(LineInputAtStartUp, TheStartUpFlushDropsConsoleInputOnly) {
-  struct Case {
-    const char* name;
-    bool inputIsConsole;
-    const char* line;
-  };
-  const Case cases[] = {
-      {"console", true, "later"},
-      {"pipe", false, "early"},
-  };
-  for (const Case& c : cases) {
-    win32::FakeConsole console;
-    console.SetInputIsConsole(c.inputIsConsole);
-    StartRuntime();
-    win32::InstallConsoleDevice(&console);
-    console.PushText("early\r");
-    CatchBreak.store(true);
-    StartConsoleModule();
-    console.PushText("later\r");
-    std::string line;
-    EXPECT_TRUE(ReadLine(line)) << c.name;
-    EXPECT_EQ(line, c.line) << c.name;
-    RunExitProcedures();
-    StopConsoleInput(KeyboardInput);
-    win32::InstallConsoleDevice(nullptr);
-  }
+// Input that comes through a pipe or from a file is no console's: the start-up flush leaves
+// it, and it reaches the program.
+TEST(LineInputAtStartUp, PipedInputWaitingAtStartUpReachesTheProgram) {
+  win32::FakeConsole console;
+  console.SetInputIsConsole(false);
+  StartRuntime();
+  win32::InstallConsoleDevice(&console);
+  console.PushText("early\r");
+  CatchBreak.store(true);
+  StartConsoleModule();
+  std::string line;
+  EXPECT_TRUE(ReadLine(line));
+  EXPECT_EQ(line, "early");
+  RunExitProcedures();
+  StopConsoleInput(KeyboardInput);
+  win32::InstallConsoleDevice(nullptr);
 }
 
 TEST_F(LineInput, The254thPrintableKeyOfALineIsIgnored) {
