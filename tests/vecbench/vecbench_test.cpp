@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/clock/clock.h"
+#include "device/clock/fake_clock.h"
 #include "lib/runtime/text_channel.h"
 #include "lib/timing/cpu_speed.h"
 #include "platform/x86/fake_processor.h"
