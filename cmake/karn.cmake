@@ -23,12 +23,24 @@ function(karn_library name)
   set_property(GLOBAL APPEND PROPERTY KARN_LIBRARIES ${name})
 endfunction()
 
-# A GoogleTest executable registered with CTest.
+# A GoogleTest executable registered with CTest. PROGRAM console or windowed makes it play
+# that kind of program (the run-time library's IsConsoleProgram).
 function(karn_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_PROGRAM STREQUAL "console")
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/program_flavour.cpp")
+    target_compile_definitions(${name} PRIVATE KARN_CONSOLE_PROGRAM=true)
+  elseif(ARG_PROGRAM STREQUAL "windowed")
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/program_flavour.cpp")
+    target_compile_definitions(${name} PRIVATE KARN_CONSOLE_PROGRAM=false)
+  elseif(ARG_PROGRAM)
+    message(FATAL_ERROR "karn_test(${name}): PROGRAM is console or windowed, not ${ARG_PROGRAM}")
+  endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test doubles (fake clock, terminal, console, processor) are linked by tests only.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} karn_test_doubles
+                        GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   if(ARG_LABELS)
     # gtest_discover_tests passes a property one value only: more labels are set on the

@@ -8,6 +8,10 @@ namespace karn {
 
 constexpr uint32_t kVectorLength = 200;
 
+// Every kernel starts on a 64-byte boundary, so that its loop lies where it does in every
+// program that links it: a loop that crosses a cache line can take twice as long.
+constexpr int kKernelAlignment = 64;
+
 using DotProductKernel = uint32_t (*)(const uint16_t* a, const uint16_t* b);
 
 // A compiled scalar loop: elements zero-extended and multiplied as 32-bit integers.

@@ -5,16 +5,17 @@
 
 namespace karn {
 
-__attribute__((naked, noinline)) uint32_t DotProductX86(const uint16_t*, const uint16_t*) {
+__attribute__((naked, noinline, aligned(kKernelAlignment))) uint32_t DotProductX86(
+    const uint16_t*, const uint16_t*) {
   asm("xor %r8d, %r8d\n\t"
       "mov $200, %ecx\n"
       "1:\n\t"
       "movzwl (%rdi), %eax\n\t"  // AX = a[i], upper half of EAX cleared
       "add $2, %rdi\n\t"
-      "mulw (%rsi)\n\t"          // DX:AX = AX * b[i]
+      "mulw (%rsi)\n\t"  // DX:AX = AX * b[i]
       "add $2, %rsi\n\t"
-      "shl $16, %edx\n\t"        // DX into the upper half
-      "mov %ax, %dx\n\t"         // AX into the lower half
+      "shl $16, %edx\n\t"  // DX into the upper half
+      "mov %ax, %dx\n\t"   // AX into the lower half
       "add %edx, %r8d\n\t"
       "dec %ecx\n\t"
       "jnz 1b\n\t"
@@ -22,7 +23,8 @@ __attribute__((naked, noinline)) uint32_t DotProductX86(const uint16_t*, const u
       "ret");
 }
 
-__attribute__((naked, noinline)) uint32_t DotProductMmx(const uint16_t*, const uint16_t*) {
+__attribute__((naked, noinline, aligned(kKernelAlignment))) uint32_t DotProductMmx(
+    const uint16_t*, const uint16_t*) {
   // The 64-bit temporary lives in the red zone below the stack pointer.
   asm("xor %r8d, %r8d\n\t"
       "mov $50, %ecx\n"

@@ -1,5 +1,7 @@
-// The vecbench kernels beside SSE2, AVX2 and compiler-vectorised references, ns per call
-// and the ratio of each to the AVX2 loop; then the vecbench stopwatch against
+// The vecbench kernels beside their own instruction sequences run as bare loops (the kernel's
+// time over its sequence's shows what the call and the kernel's place in memory cost) and
+// beside SSE2, AVX2 and compiler-vectorised references, ns per call and the ratio of each to
+// the AVX2 loop; then the vecbench stopwatch against
 // CLOCK_MONOTONIC, the start-up clock measurement, and the time-stamp counter's rate
 // against CLOCK_MONOTONIC_RAW.
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "apps/vecbench/dot_product.h"
+#include "bench/vecbench/kernel_sequences.h"
 #include "bench/vecbench/reference_kernels.h"
 #include "lib/timing/cpu_speed.h"
 #include "lib/timing/stopwatch.h"
@@ -60,6 +63,33 @@ void CallKernel(benchmark::State& state, DotProductKernel kernel) {
   }
 }
 
+// The sequence is inlined into the loop: no call, no pointer.
+template <uint32_t (*Sequence)(const uint16_t*, const uint16_t*)>
+void RunSequence(benchmark::State& state) {
+  for (auto _ : state) {
+    const uint16_t* a = vectorA;
+    const uint16_t* b = vectorB;
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    benchmark::DoNotOptimize(Sequence(a, b));
+  }
+}
+
+struct NamedSequence {
+  const char* kernel;
+  void (*run)(benchmark::State&);
+  uint32_t (*once)(const uint16_t*, const uint16_t*);
+};
+
+const NamedSequence kSequences[] = {
+    {"DotProductPortable", RunSequence<karn::bench::PortableSequence>,
+     [](const uint16_t* a, const uint16_t* b) { return karn::bench::PortableSequence(a, b); }},
+    {"DotProductX86", RunSequence<karn::bench::X86Sequence>,
+     [](const uint16_t* a, const uint16_t* b) { return karn::bench::X86Sequence(a, b); }},
+    {"DotProductMmx", RunSequence<karn::bench::MmxSequence>,
+     [](const uint16_t* a, const uint16_t* b) { return karn::bench::MmxSequence(a, b); }},
+};
+
 // One iteration: the vecbench loop (100000 calls) under the stopwatch and CLOCK_MONOTONIC.
 void StopwatchAgainstMonotonic(benchmark::State& state, DotProductKernel kernel) {
   DotProductKernel volatile call = kernel;
@@ -91,8 +121,7 @@ void StopwatchAgainstMonotonic(benchmark::State& state, DotProductKernel kernel)
 // Keeps the ns per call of each run for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(bool colour)
-      : ConsoleReporter(colour ? OO_Defaults : OO_Tabular) {}
+  explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     // With repetitions the median stands for the benchmark.
     for (const Run& run : runs) {
@@ -111,16 +140,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::set<std::string> medianSeen;
 };
 
+const double* Find(const RatioReporter& reporter, const std::string& name) {
+  auto it = reporter.nsPerCall.find(name);
+  return it == reporter.nsPerCall.end() ? nullptr : &it->second;
+}
+
 void PrintRatios(const RatioReporter& reporter) {
-  auto avx2 = reporter.nsPerCall.find("Kernel/Avx2Pmaddwd");
-  std::printf("\n%-32s %12s %14s\n", "kernel", "ns per call", "ratio to AVX2");
+  const double* avx2 = Find(reporter, "Kernel/Avx2Pmaddwd");
+  std::printf("\n%-24s %12s %14s %18s %14s\n", "kernel", "ns per call", "own sequence ns",
+              "kernel / sequence", "ratio to AVX2");
   for (const NamedKernel& k : kKernels) {
-    auto it = reporter.nsPerCall.find(std::string("Kernel/") + k.name);
-    if (it == reporter.nsPerCall.end()) continue;
-    if (avx2 != reporter.nsPerCall.end()) {
-      std::printf("%-32s %12.2f %14.2f\n", k.name, it->second, it->second / avx2->second);
+    const double* ns = Find(reporter, std::string("Kernel/") + k.name);
+    if (ns == nullptr) continue;
+    const double* sequence = Find(reporter, std::string("Sequence/") + k.name);
+    std::printf("%-24s %12.2f", k.name, *ns);
+    if (sequence != nullptr) {
+      std::printf(" %14.2f %18.3f", *sequence, *ns / *sequence);
     } else {
-      std::printf("%-32s %12.2f %14s\n", k.name, it->second, "-");
+      std::printf(" %14s %18s", "-", "-");
+    }
+    if (avx2 != nullptr) {
+      std::printf(" %14.2f\n", *ns / *avx2);
+    } else {
+      std::printf(" %14s\n", "-");
     }
   }
 }
@@ -139,10 +181,11 @@ void PrintStartUpMeasurement() {
   }
   std::sort(ms.begin(), ms.end());
   std::sort(passes.begin(), passes.end());
-  std::printf("\nstart-up measurement (InitTimingLibrary, %d runs): %.1f / %.1f / %.1f ms "
-              "(min / median / max), passes %u / %u / %u\n",
-              kRuns, ms.front(), ms[kRuns / 2], ms.back(), passes.front(), passes[kRuns / 2],
-              passes.back());
+  std::printf(
+      "\nstart-up measurement (InitTimingLibrary, %d runs): %.1f / %.1f / %.1f ms "
+      "(min / median / max), passes %u / %u / %u\n",
+      kRuns, ms.front(), ms[kRuns / 2], ms.back(), passes.front(), passes[kRuns / 2],
+      passes.back());
   std::printf("CpuClockHz %lld, TscUsable %s\n", static_cast<long long>(karn::CpuClockHz),
               karn::TscUsable ? "true" : "false");
 }
@@ -172,6 +215,11 @@ int main(int argc, char** argv) {
     uint32_t sum = k.kernel(vectorA, vectorB);
     if (sum != 1353400) std::fprintf(stderr, "%s answers %u, not 1353400\n", k.name, sum);
     benchmark::RegisterBenchmark((std::string("Kernel/") + k.name).c_str(), CallKernel, k.kernel);
+  }
+  for (const NamedSequence& s : kSequences) {
+    uint32_t sum = s.once(vectorA, vectorB);
+    if (sum != 1353400) std::fprintf(stderr, "%s's sequence answers %u\n", s.kernel, sum);
+    benchmark::RegisterBenchmark((std::string("Sequence/") + s.kernel).c_str(), s.run);
   }
 
   PrintStartUpMeasurement();  // also leaves the stopwatch calibrated for the runs below

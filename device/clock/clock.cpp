@@ -4,20 +4,25 @@
 
 #include <cerrno>
 
+#include "device/seam/device_slot.h"
+
 namespace device {
 namespace {
 
-HostClock hostClock;
-Clock* installedClock = nullptr;
+Clock* MakeHostClock() {
+  return new HostClock;
+}
+
+DeviceSlot<Clock> clockSlot(MakeHostClock);
 
 }  // namespace
 
 Clock& CurrentClock() {
-  return installedClock != nullptr ? *installedClock : hostClock;
+  return clockSlot.Current();
 }
 
 void InstallClock(Clock* clock) {
-  installedClock = clock;
+  clockSlot.Install(clock);
 }
 
 uint64_t HostClock::MonotonicNanoseconds() {
@@ -31,18 +36,6 @@ void HostClock::SleepMilliseconds(uint32_t milliseconds) {
                 static_cast<long>(milliseconds % 1000) * 1'000'000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
-}
-
-uint64_t FakeClock::MonotonicNanoseconds() {
-  ++readings_;
-  if (reading_hook_) reading_hook_(*this);
-  now_ns_ += step_per_reading_ns_;
-  return now_ns_;
-}
-
-void FakeClock::SleepMilliseconds(uint32_t milliseconds) {
-  sleeps_ms_.push_back(milliseconds);
-  now_ns_ += static_cast<uint64_t>(milliseconds) * 1'000'000u;
 }
 
 }  // namespace device

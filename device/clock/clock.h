@@ -1,11 +1,10 @@
 #pragma once
 // The host clock device: a monotonic time source and a sleep. The platform layers derive
 // every counter they offer (millisecond counter, 10-microsecond time base, performance
-// counter) from it, so a test that installs a FakeClock controls all of them at once.
+// counter) from it, so a test that installs a FakeClock (fake_clock.h) controls all of them at
+// once.
 
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 namespace device {
 
@@ -16,12 +15,16 @@ class Clock {
   virtual uint64_t MonotonicNanoseconds() = 0;
   // Suspends the caller for at least the given time.
   virtual void SleepMilliseconds(uint32_t milliseconds) = 0;
+  // Whether the machine has a high-resolution counter for a performance counter (the host
+  // has; a fake may play a machine without).
+  virtual bool HasHighResolutionCounter() { return true; }
 };
 
 // The clock the platform layers read: the host clock unless a test installed another.
 Clock& CurrentClock();
 
-// Installs a clock (a fake in tests); nullptr puts the host clock back.
+// Installs a clock (a fake in tests); nullptr puts the host clock back. The rules of
+// device::DeviceSlot hold.
 void InstallClock(Clock* clock);
 
 // CLOCK_MONOTONIC and nanosleep.
@@ -29,34 +32,6 @@ class HostClock final : public Clock {
  public:
   uint64_t MonotonicNanoseconds() override;
   void SleepMilliseconds(uint32_t milliseconds) override;
-};
-
-// A clock that moves only when told to. Every reading can advance it by a fixed step, a
-// sleep advances it by the time slept, and a hook can script each reading.
-class FakeClock final : public Clock {
- public:
-  uint64_t MonotonicNanoseconds() override;
-  void SleepMilliseconds(uint32_t milliseconds) override;
-
-  void SetNanoseconds(uint64_t now) { now_ns_ = now; }
-  void SetMilliseconds(uint64_t now_ms) { now_ns_ = now_ms * 1'000'000; }
-  void AdvanceNanoseconds(uint64_t delta) { now_ns_ += delta; }
-  void AdvanceMilliseconds(uint64_t delta_ms) { now_ns_ += delta_ms * 1'000'000; }
-  // Each reading first advances the clock by this much (0: the clock stands still).
-  void SetStepPerReading(uint64_t step_ns) { step_per_reading_ns_ = step_ns; }
-  // Called before each reading with the clock, so a test can script its course.
-  void SetReadingHook(std::function<void(FakeClock&)> hook) { reading_hook_ = std::move(hook); }
-
-  uint64_t Nanoseconds() const { return now_ns_; }
-  uint64_t Readings() const { return readings_; }
-  const std::vector<uint32_t>& Sleeps() const { return sleeps_ms_; }
-
- private:
-  uint64_t now_ns_ = 0;
-  uint64_t step_per_reading_ns_ = 0;
-  uint64_t readings_ = 0;
-  std::function<void(FakeClock&)> reading_hook_;
-  std::vector<uint32_t> sleeps_ms_;
 };
 
 }  // namespace device

@@ -36,6 +36,9 @@ class DeviceSlot {
   // Installs a device (a fake in tests); nullptr puts the host device back.
   void Install(Interface* device) { installed_.store(device, std::memory_order_release); }
 
+  // The host device if it was made, else nullptr (an installed device is not looked at).
+  Interface* HostIfMade() const { return host_.load(std::memory_order_acquire); }
+
   Interface& Host() {
     std::call_once(hostOnce_, [this] { host_.store(makeHost_(), std::memory_order_release); });
     return *host_.load(std::memory_order_acquire);

@@ -19,8 +19,8 @@ void CellScreen::Resize(int columns, int rows) {
   columns_ = ClampSide(columns);
   rows_ = ClampSide(rows);
   cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), Cell{});
-  cursor_column_ = std::min(cursor_column_, columns_ - 1);
-  cursor_row_ = std::min(cursor_row_, rows_ - 1);
+  cursorColumn_ = std::min(cursorColumn_, columns_ - 1);
+  cursorRow_ = std::min(cursorRow_, rows_ - 1);
   ++version_;
 }
 
@@ -58,15 +58,15 @@ void CellScreen::ScrollUp(int left, int top, int right, int bottom, int lines, C
 void CellScreen::SetCursor(int column, int row) {
   column = std::clamp(column, 0, columns_ - 1);
   row = std::clamp(row, 0, rows_ - 1);
-  if (column == cursor_column_ && row == cursor_row_) return;
-  cursor_column_ = column;
-  cursor_row_ = row;
+  if (column == cursorColumn_ && row == cursorRow_) return;
+  cursorColumn_ = column;
+  cursorRow_ = row;
   ++version_;
 }
 
 void CellScreen::SetCursorVisible(bool visible) {
-  if (visible == cursor_visible_) return;
-  cursor_visible_ = visible;
+  if (visible == cursorVisible_) return;
+  cursorVisible_ = visible;
   ++version_;
 }
 

@@ -46,9 +46,9 @@ class CellScreen {
   // height clears it. Nothing happens for an empty rectangle or `lines` <= 0.
   void ScrollUp(int left, int top, int right, int bottom, int lines, Cell fill);
 
-  int CursorColumn() const { return cursor_column_; }
-  int CursorRow() const { return cursor_row_; }
-  bool CursorVisible() const { return cursor_visible_; }
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+  bool CursorVisible() const { return cursorVisible_; }
   // The position is clamped to the screen.
   void SetCursor(int column, int row);
   void SetCursorVisible(bool visible);
@@ -62,9 +62,9 @@ class CellScreen {
   int columns_ = 0;
   int rows_ = 0;
   std::vector<Cell> cells_;
-  int cursor_column_ = 0;
-  int cursor_row_ = 0;
-  bool cursor_visible_ = true;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  bool cursorVisible_ = true;
   uint64_t version_ = 1;
 };
 

@@ -12,10 +12,10 @@ bool FakeTerminal::PeekEvent(InputEvent& event) {
   return true;
 }
 
-bool FakeTerminal::ReadEvent(InputEvent& event, int32_t timeout_ms) {
+bool FakeTerminal::ReadEvent(InputEvent& event, int32_t timeoutMs) {
   log_.push_back("read");
-  if (events_.empty() && timeout_ms < 0) {
-    if (empty_read_hook_) empty_read_hook_(*this);
+  if (events_.empty() && timeoutMs < 0) {
+    if (emptyReadHook_) emptyReadHook_(*this);
     if (events_.empty()) {
       std::fprintf(stderr, "FakeTerminal: a read that waits without end found no input\n");
       std::abort();
@@ -27,7 +27,7 @@ bool FakeTerminal::ReadEvent(InputEvent& event, int32_t timeout_ms) {
   return true;
 }
 
-bool FakeTerminal::WaitInput(int32_t /*timeout_ms*/) {
+bool FakeTerminal::WaitInput(int32_t /*timeoutMs*/) {
   log_.push_back("wait");
   return !events_.empty();
 }

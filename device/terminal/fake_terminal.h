@@ -26,12 +26,12 @@ class FakeTerminal final : public Terminal {
   }
 
   bool PeekEvent(InputEvent& event) override;
-  bool ReadEvent(InputEvent& event, int32_t timeout_ms) override;
-  bool WaitInput(int32_t timeout_ms) override;
+  bool ReadEvent(InputEvent& event, int32_t timeoutMs) override;
+  bool WaitInput(int32_t timeoutMs) override;
   void CancelWait() override { log_.push_back("cancel"); }
   void SetMouseReporting(bool on) override {
     log_.push_back(on ? "mouse on" : "mouse off");
-    mouse_reporting_ = on;
+    mouseReporting_ = on;
   }
   void Restore() override {
     log_.push_back("restore");
@@ -47,7 +47,7 @@ class FakeTerminal final : public Terminal {
   // Called when a read that waits without end finds no scripted input. The default fails
   // loudly (the test would hang otherwise); a hook may push input.
   void SetEmptyReadHook(std::function<void(FakeTerminal&)> hook) {
-    empty_read_hook_ = std::move(hook);
+    emptyReadHook_ = std::move(hook);
   }
 
   // Each call in order: "refresh", "flush", "bell", "peek", "read", "wait", "cancel",
@@ -56,7 +56,7 @@ class FakeTerminal final : public Terminal {
   void ClearLog() { log_.clear(); }
   int Bells() const { return bells_; }
   int Restores() const { return restores_; }
-  bool MouseReporting() const { return mouse_reporting_; }
+  bool MouseReporting() const { return mouseReporting_; }
   size_t PendingEvents() const { return events_.size(); }
 
   // The text of one row, trailing blanks included.
@@ -66,10 +66,10 @@ class FakeTerminal final : public Terminal {
   CellScreen screen_;
   std::deque<InputEvent> events_;
   std::vector<std::string> log_;
-  std::function<void(FakeTerminal&)> empty_read_hook_;
+  std::function<void(FakeTerminal&)> emptyReadHook_;
   int bells_ = 0;
   int restores_ = 0;
-  bool mouse_reporting_ = false;
+  bool mouseReporting_ = false;
 };
 
 }  // namespace device

@@ -9,15 +9,17 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "device/clock/clock.h"
 #include "device/process/process.h"
+#include "device/seam/device_slot.h"
 
 namespace device {
 namespace {
 
+// Frame pacing and the Esc timeout run on the clock device, so that a fake clock reaches
+// them.
 uint64_t NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+  return CurrentClock().MonotonicNanoseconds();
 }
 
 uint64_t NowMs() {
@@ -63,29 +65,28 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 }  // namespace
 
-HostTerminal::HostTerminal(int input_fd, int output_fd)
-    : input_fd_(input_fd), output_fd_(output_fd) {
-  input_is_tty_ = isatty(input_fd) == 1;
-  output_is_tty_ = isatty(output_fd) == 1;
+HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+  inputIsTty_ = isatty(inputFd) == 1;
+  outputIsTty_ = isatty(outputFd) == 1;
 
   winsize size{};
   int columns = 80;
   int rows = 25;
-  if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns = size.ws_col;
     rows = size.ws_row;
   }
   screen_.Resize(columns, rows);
-  initial_version_ = screen_.Version();
-  presented_version_ = initial_version_;
+  initialVersion_ = screen_.Version();
+  presentedVersion_ = initialVersion_;
   // Room for a full repaint, so that presenting at exit (perhaps from a signal handler)
   // does not allocate.
   frame_.reserve(static_cast<size_t>(screen_.Columns()) * static_cast<size_t>(screen_.Rows()) * 24 +
                  256);
   restore_.reserve(frame_.capacity());
 
-  if (input_is_tty_ && tcgetattr(input_fd, &saved_termios_) == 0) {
-    termios raw = saved_termios_;
+  if (inputIsTty_ && tcgetattr(inputFd, &savedTermios_) == 0) {
+    termios raw = savedTermios_;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
@@ -96,16 +97,16 @@ HostTerminal::HostTerminal(int input_fd, int output_fd)
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z is a key (26), not a stop
     // TCSANOW: TCSAFLUSH would drop keys typed before the program got here.
-    if (tcsetattr(input_fd, TCSANOW, &raw) == 0) raw_mode_ = true;
+    if (tcsetattr(inputFd, TCSANOW, &raw) == 0) rawMode_ = true;
   }
-  if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wake_pipe_[0] = wake_pipe_[1] = -1;
+  if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakePipe_[0] = wakePipe_[1] = -1;
   }
 }
 
 HostTerminal::~HostTerminal() {
   Restore();
-  for (int fd : wake_pipe_) {
+  for (int fd : wakePipe_) {
     if (fd >= 0) close(fd);
   }
 }
@@ -113,15 +114,15 @@ HostTerminal::~HostTerminal() {
 void HostTerminal::WriteAll(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(output_fd_, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(outputFd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
-      bytes_written_.fetch_add(static_cast<uint64_t>(n));
+      bytesWritten_.fetch_add(static_cast<uint64_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {  // someone else made the descriptor non-blocking
-      pollfd out{output_fd_, POLLOUT, 0};
+      pollfd out{outputFd_, POLLOUT, 0};
       poll(&out, 1, 100);
       continue;
     }
@@ -134,16 +135,16 @@ void HostTerminal::PresentLocked(bool ring) {
   // ahead of the terminal.
   presenting_.store(true);
   frame_.clear();
-  if (!set_up_) {
+  if (!setUp_) {
     Presenter::AppendSetup(frame_);
-    set_up_ = true;
+    setUp_ = true;
   }
-  if (screen_.Version() != presented_version_) {
+  if (screen_.Version() != presentedVersion_) {
     presenter_.AppendFrame(screen_, frame_);
-    presented_version_ = screen_.Version();
+    presentedVersion_ = screen_.Version();
   }
   if (ring) frame_ += '\a';
-  last_frame_ns_ = NowNs();
+  lastFrameNs_ = NowNs();
   if (!frame_.empty()) WriteAll(frame_);
   presenting_.store(false);
 }
@@ -151,32 +152,32 @@ void HostTerminal::PresentLocked(bool ring) {
 // Each of these looks at restored_ again under the lock: a restore on another thread may
 // have run between the first look and the lock, and nothing goes out after it.
 void HostTerminal::Refresh() {
-  if (!output_is_tty_ || restored_.load()) return;
-  ScreenLock lock(screen_mutex_);
-  if (restored_.load() || screen_.Version() == presented_version_) return;
-  if (set_up_ && NowNs() - last_frame_ns_ < kFrameIntervalNs) return;
+  if (!outputIsTty_ || restored_.load()) return;
+  ScreenLock lock(screenMutex_);
+  if (restored_.load() || screen_.Version() == presentedVersion_) return;
+  if (setUp_ && NowNs() - lastFrameNs_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Flush() {
-  if (!output_is_tty_ || restored_.load()) return;
-  ScreenLock lock(screen_mutex_);
-  if (restored_.load() || screen_.Version() == presented_version_) return;
+  if (!outputIsTty_ || restored_.load()) return;
+  ScreenLock lock(screenMutex_);
+  if (restored_.load() || screen_.Version() == presentedVersion_) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Bell() {
-  if (!output_is_tty_ || restored_.load()) return;
-  ScreenLock lock(screen_mutex_);
+  if (!outputIsTty_ || restored_.load()) return;
+  ScreenLock lock(screenMutex_);
   if (restored_.load()) return;
   PresentLocked(true);
 }
 
 void HostTerminal::SetMouseReporting(bool on) {
-  ScreenLock lock(screen_mutex_);
-  if (on == mouse_reporting_ || restored_.load()) return;
-  mouse_reporting_ = on;
-  if (output_is_tty_) WriteAll(on ? kMouseOn : kMouseOff);
+  ScreenLock lock(screenMutex_);
+  if (on == mouseReporting_ || restored_.load()) return;
+  mouseReporting_ = on;
+  if (outputIsTty_) WriteAll(on ? kMouseOn : kMouseOff);
 }
 
 void HostTerminal::Restore() {
@@ -184,49 +185,49 @@ void HostTerminal::Restore() {
   // Another thread writing a frame is waited for (briefly: its write may be stuck). From a
   // signal handler that interrupted this thread's own frame the restore goes on without the
   // lock, on a buffer of its own.
-  bool locked = !screenLockHeldHere && TryLockFor(screen_mutex_, kRestoreWaitForFrameMs);
+  bool locked = !screenLockHeldHere && TryLockFor(screenMutex_, kRestoreWaitForFrameMs);
   restore_.clear();
-  bool drawn = set_up_ || screen_.Version() != initial_version_;
-  if (output_is_tty_) {
+  bool drawn = setUp_ || screen_.Version() != initialVersion_;
+  if (outputIsTty_) {
     if (drawn) {
       if (presenting_.load()) presenter_.Invalidate();  // a frame was cut off half-way
-      if (!set_up_) Presenter::AppendSetup(restore_);
+      if (!setUp_) Presenter::AppendSetup(restore_);
       presenter_.AppendFrame(screen_, restore_);
     }
-    if (mouse_reporting_) restore_ += kMouseOff;
+    if (mouseReporting_) restore_ += kMouseOff;
     if (drawn) Presenter::AppendRestore(screen_, restore_);
     if (!restore_.empty()) WriteAll(restore_);
-  } else if (screen_.Version() != initial_version_) {
+  } else if (screen_.Version() != initialVersion_) {
     WriteAll(ScreenAsPlainText(screen_));
   }
-  if (raw_mode_) tcsetattr(input_fd_, TCSANOW, &saved_termios_);
-  if (locked) screen_mutex_.unlock();
+  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+  if (locked) screenMutex_.unlock();
 }
 
-bool HostTerminal::FillDecoder(int32_t timeout_ms) {
-  pollfd fds[2] = {{input_ended_ ? -1 : input_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-  int ready = poll(fds, 2, timeout_ms);
+bool HostTerminal::FillDecoder(int32_t timeoutMs) {
+  pollfd fds[2] = {{inputEnded_ ? -1 : inputFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+  int ready = poll(fds, 2, timeoutMs);
   if (ready <= 0) return true;  // time-out or a signal: the caller looks again
   if (fds[1].revents & POLLIN) {
     char drain[64];
-    while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
+    while (read(wakePipe_[0], drain, sizeof drain) > 0) {
     }
     return false;
   }
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     uint8_t bytes[4096];
-    ssize_t n = read(input_fd_, bytes, sizeof bytes);
+    ssize_t n = read(inputFd_, bytes, sizeof bytes);
     if (n > 0) {
       decoder_.Feed(bytes, static_cast<size_t>(n), NowMs());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      input_ended_ = true;
+      inputEnded_ = true;
       decoder_.EndOfInput();
     }
   }
   return true;
 }
 
-bool HostTerminal::WaitForEvent(int32_t timeout_ms) {
+bool HostTerminal::WaitForEvent(int32_t timeoutMs) {
   uint64_t start = NowMs();
   bool looked = false;
   for (;;) {
@@ -234,12 +235,12 @@ bool HostTerminal::WaitForEvent(int32_t timeout_ms) {
     InputEvent event;
     if (decoder_.Peek(event, now)) return true;
     int32_t wait = -1;
-    if (timeout_ms >= 0) {
+    if (timeoutMs >= 0) {
       uint64_t elapsed = now - start;
-      if (looked && elapsed >= static_cast<uint64_t>(timeout_ms)) return false;
-      wait = elapsed >= static_cast<uint64_t>(timeout_ms)
+      if (looked && elapsed >= static_cast<uint64_t>(timeoutMs)) return false;
+      wait = elapsed >= static_cast<uint64_t>(timeoutMs)
                  ? 0
-                 : static_cast<int32_t>(static_cast<uint64_t>(timeout_ms) - elapsed);
+                 : static_cast<int32_t>(static_cast<uint64_t>(timeoutMs) - elapsed);
     }
     int32_t escape = decoder_.MillisecondsUntilTimeout(now);
     if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
@@ -249,24 +250,24 @@ bool HostTerminal::WaitForEvent(int32_t timeout_ms) {
 }
 
 bool HostTerminal::PeekEvent(InputEvent& event) {
-  std::lock_guard<std::mutex> lock(input_mutex_);
+  std::lock_guard<std::mutex> lock(inputMutex_);
   return WaitForEvent(0) && decoder_.Peek(event, NowMs());
 }
 
-bool HostTerminal::ReadEvent(InputEvent& event, int32_t timeout_ms) {
-  if (timeout_ms != 0) Flush();
-  std::lock_guard<std::mutex> lock(input_mutex_);
-  return WaitForEvent(timeout_ms) && decoder_.Next(event, NowMs());
+bool HostTerminal::ReadEvent(InputEvent& event, int32_t timeoutMs) {
+  if (timeoutMs != 0) Flush();
+  std::lock_guard<std::mutex> lock(inputMutex_);
+  return WaitForEvent(timeoutMs) && decoder_.Next(event, NowMs());
 }
 
-bool HostTerminal::WaitInput(int32_t timeout_ms) {
-  std::lock_guard<std::mutex> lock(input_mutex_);
-  return WaitForEvent(timeout_ms);
+bool HostTerminal::WaitInput(int32_t timeoutMs) {
+  std::lock_guard<std::mutex> lock(inputMutex_);
+  return WaitForEvent(timeoutMs);
 }
 
 void HostTerminal::CancelWait() {
-  if (wake_pipe_[1] >= 0) {
-    ssize_t ignored = write(wake_pipe_[1], "x", 1);
+  if (wakePipe_[1] >= 0) {
+    ssize_t ignored = write(wakePipe_[1], "x", 1);
     (void)ignored;
   }
 }
@@ -275,29 +276,27 @@ void HostTerminal::CancelWait() {
 
 namespace {
 
-Terminal* installedTerminal = nullptr;
-HostTerminal* hostTerminal = nullptr;
-std::once_flag hostOnce;
+Terminal* MakeHostTerminal() {
+  Terminal* terminal = new HostTerminal(STDIN_FILENO, STDOUT_FILENO);
+  AddShutdownHook(RestoreHostTerminal);
+  std::atexit(RestoreHostTerminal);
+  return terminal;
+}
+
+DeviceSlot<Terminal> terminalSlot(MakeHostTerminal);
 
 }  // namespace
 
 Terminal& CurrentTerminal() {
-  if (installedTerminal != nullptr) return *installedTerminal;
-  std::call_once(hostOnce, [] {
-    // Never destroyed: it must outlive every way out of the process.
-    hostTerminal = new HostTerminal(STDIN_FILENO, STDOUT_FILENO);
-    AddShutdownHook(RestoreHostTerminal);
-    std::atexit(RestoreHostTerminal);
-  });
-  return *hostTerminal;
+  return terminalSlot.Current();
 }
 
 void InstallTerminal(Terminal* terminal) {
-  installedTerminal = terminal;
+  terminalSlot.Install(terminal);
 }
 
 void RestoreHostTerminal() {
-  if (hostTerminal != nullptr) hostTerminal->Restore();
+  if (Terminal* host = terminalSlot.HostIfMade()) host->Restore();
 }
 
 }  // namespace device

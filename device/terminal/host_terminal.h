@@ -32,7 +32,7 @@ class HostTerminal final : public Terminal {
 
   // Reads the size from the output (80 x 25 when it has none), enters raw mode on the input
   // when it is a terminal.
-  HostTerminal(int input_fd, int output_fd);
+  HostTerminal(int inputFd, int outputFd);
   ~HostTerminal() override;
 
   CellScreen& Screen() override { return screen_; }
@@ -41,53 +41,53 @@ class HostTerminal final : public Terminal {
   void Bell() override;
 
   bool PeekEvent(InputEvent& event) override;
-  bool ReadEvent(InputEvent& event, int32_t timeout_ms) override;
-  bool WaitInput(int32_t timeout_ms) override;
+  bool ReadEvent(InputEvent& event, int32_t timeoutMs) override;
+  bool WaitInput(int32_t timeoutMs) override;
   void CancelWait() override;
   void SetMouseReporting(bool on) override;
 
   void Restore() override;
 
-  bool InputIsTerminal() const { return input_is_tty_; }
-  bool OutputIsTerminal() const { return output_is_tty_; }
+  bool InputIsTerminal() const override { return inputIsTty_; }
+  bool OutputIsTerminal() const { return outputIsTty_; }
   // Bytes written to the output so far.
-  uint64_t BytesWritten() const { return bytes_written_.load(); }
+  uint64_t BytesWritten() const { return bytesWritten_.load(); }
   uint64_t FramesWritten() const { return presenter_.FrameCount(); }
 
  private:
   void PresentLocked(bool ring);
   void WriteAll(const std::string& bytes);
-  // Reads what the input has (waiting up to timeout_ms) into the decoder; false when the
+  // Reads what the input has (waiting up to timeoutMs) into the decoder; false when the
   // wait was cancelled.
-  bool FillDecoder(int32_t timeout_ms);
-  bool WaitForEvent(int32_t timeout_ms);
+  bool FillDecoder(int32_t timeoutMs);
+  bool WaitForEvent(int32_t timeoutMs);
 
-  int input_fd_;
-  int output_fd_;
-  bool input_is_tty_ = false;
-  bool output_is_tty_ = false;
-  termios saved_termios_{};
-  bool raw_mode_ = false;
-  int wake_pipe_[2] = {-1, -1};
-  bool input_ended_ = false;
+  int inputFd_;
+  int outputFd_;
+  bool inputIsTty_ = false;
+  bool outputIsTty_ = false;
+  termios savedTermios_{};
+  bool rawMode_ = false;
+  int wakePipe_[2] = {-1, -1};
+  bool inputEnded_ = false;
 
   CellScreen screen_;
   Presenter presenter_;
   std::string frame_;
   std::string restore_;
-  uint64_t initial_version_ = 0;
-  uint64_t presented_version_ = 0;
-  uint64_t last_frame_ns_ = 0;
-  bool set_up_ = false;
-  bool mouse_reporting_ = false;
+  uint64_t initialVersion_ = 0;
+  uint64_t presentedVersion_ = 0;
+  uint64_t lastFrameNs_ = 0;
+  bool setUp_ = false;
+  bool mouseReporting_ = false;
   std::atomic<bool> presenting_{false};
   std::atomic<bool> restored_{false};
-  std::atomic<uint64_t> bytes_written_{0};
+  std::atomic<uint64_t> bytesWritten_{0};
   // Held while the screen side presents or writes; see ScreenLock in the .cpp.
-  std::mutex screen_mutex_;
+  std::mutex screenMutex_;
 
   KeyDecoder decoder_;
-  std::mutex input_mutex_;
+  std::mutex inputMutex_;
 };
 
 }  // namespace device

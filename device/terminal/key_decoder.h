@@ -32,36 +32,36 @@ class KeyDecoder {
   // byte.
   static constexpr size_t kMaxSequenceBytes = 64;
 
-  // Adds bytes that arrived at `now_ms` and decodes what they complete.
-  void Feed(const uint8_t* bytes, size_t count, uint64_t now_ms);
+  // Adds bytes that arrived at `nowMs` and decodes what they complete.
+  void Feed(const uint8_t* bytes, size_t count, uint64_t nowMs);
 
   // Takes the next decoded event. A waiting prefix is resolved first when its time is up.
-  bool Next(InputEvent& event, uint64_t now_ms);
+  bool Next(InputEvent& event, uint64_t nowMs);
 
   // Looks at the next decoded event without taking it (resolving a waiting prefix whose time
   // is up, like Next).
-  bool Peek(InputEvent& event, uint64_t now_ms);
+  bool Peek(InputEvent& event, uint64_t nowMs);
 
   // No more bytes will come: whatever waits is resolved now, as if its time were up.
   void EndOfInput();
 
   // Milliseconds until a waiting prefix is resolved; -1 when nothing waits.
-  int32_t MillisecondsUntilTimeout(uint64_t now_ms) const;
+  int32_t MillisecondsUntilTimeout(uint64_t nowMs) const;
 
   // Decoded events not yet taken.
   size_t EventCount() const { return events_.size(); }
   // Bytes held back as a possible sequence prefix.
-  size_t PendingByteCount() const { return pending_count_; }
+  size_t PendingByteCount() const { return pendingCount_; }
 
  private:
   void Decode(bool timeUp);
-  void ResolveTimeout(uint64_t now_ms);
+  void ResolveTimeout(uint64_t nowMs);
 
   uint8_t pending_[kMaxSequenceBytes] = {};
-  size_t pending_count_ = 0;
-  bool skipping_sequence_ = false;  // dropping the tail of an overlong sequence
-  uint64_t last_byte_ms_ = 0;
-  uint8_t mouse_buttons_ = 0;  // buttons held according to the mouse reports so far
+  size_t pendingCount_ = 0;
+  bool skippingSequence_ = false;  // dropping the tail of an overlong sequence
+  uint64_t lastByteMs_ = 0;
+  uint8_t mouseButtons_ = 0;  // buttons held according to the mouse reports so far
   std::deque<InputEvent> events_;
 };
 

@@ -42,9 +42,9 @@ void AppendCursorPosition(std::string& out, int column, int row) {
 void Presenter::Invalidate() {
   known_ = false;
   attribute_ = -1;
-  cursor_column_ = -1;
-  cursor_row_ = -1;
-  cursor_visible_ = -1;
+  cursorColumn_ = -1;
+  cursorRow_ = -1;
+  cursorVisible_ = -1;
 }
 
 void Presenter::AppendSetup(std::string& out) {
@@ -53,46 +53,46 @@ void Presenter::AppendSetup(std::string& out) {
 
 void Presenter::AppendCell(const CellScreen& screen, int column, int row, std::string& out) {
   Cell cell = screen.At(column, row);
-  if (cursor_row_ != row || cursor_column_ != column) {
+  if (cursorRow_ != row || cursorColumn_ != column) {
     AppendCursorPosition(out, column, row);
-    cursor_column_ = column;
-    cursor_row_ = row;
+    cursorColumn_ = column;
+    cursorRow_ = row;
   }
   if (attribute_ != cell.attribute) {
     AppendAttributeSgr(out, cell.attribute);
     attribute_ = cell.attribute;
   }
   AppendCp437AsUtf8(out, cell.character);
-  shown_[static_cast<size_t>(row) * static_cast<size_t>(shown_columns_) +
+  shown_[static_cast<size_t>(row) * static_cast<size_t>(shownColumns_) +
          static_cast<size_t>(column)] = cell;
   // With autowrap off the cursor stays on the last column; terminals differ in how they
   // remember that, so the position is taken as unknown there.
-  cursor_column_ = column + 1 < screen.Columns() ? column + 1 : -1;
+  cursorColumn_ = column + 1 < screen.Columns() ? column + 1 : -1;
 }
 
 void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
   int visible = screen.CursorVisible() ? 1 : 0;
-  if (!visible && cursor_visible_ != 0) {  // hidden before drawing, so it does not flicker
+  if (!visible && cursorVisible_ != 0) {  // hidden before drawing, so it does not flicker
     out += "\x1b[?25l";
-    cursor_visible_ = 0;
+    cursorVisible_ = 0;
   }
-  if (!known_ || shown_columns_ != screen.Columns() || shown_rows_ != screen.Rows()) {
-    shown_columns_ = screen.Columns();
-    shown_rows_ = screen.Rows();
-    shown_.assign(static_cast<size_t>(shown_columns_) * static_cast<size_t>(shown_rows_), Cell{});
+  if (!known_ || shownColumns_ != screen.Columns() || shownRows_ != screen.Rows()) {
+    shownColumns_ = screen.Columns();
+    shownRows_ = screen.Rows();
+    shown_.assign(static_cast<size_t>(shownColumns_) * static_cast<size_t>(shownRows_), Cell{});
     // Every cell goes out: what the terminal showed before is unknown.
-    for (int row = 0; row < shown_rows_; ++row) {
-      for (int column = 0; column < shown_columns_; ++column) {
+    for (int row = 0; row < shownRows_; ++row) {
+      for (int column = 0; column < shownColumns_; ++column) {
         AppendCell(screen, column, row, out);
       }
     }
     known_ = true;
   } else {
     const std::vector<Cell>& cells = screen.Cells();
-    for (int row = 0; row < shown_rows_; ++row) {
-      size_t base = static_cast<size_t>(row) * static_cast<size_t>(shown_columns_);
+    for (int row = 0; row < shownRows_; ++row) {
+      size_t base = static_cast<size_t>(row) * static_cast<size_t>(shownColumns_);
       int column = 0;
-      while (column < shown_columns_) {
+      while (column < shownColumns_) {
         if (cells[base + static_cast<size_t>(column)] ==
             shown_[base + static_cast<size_t>(column)]) {
           ++column;
@@ -102,13 +102,13 @@ void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
         ++column;
         // Carry on through short unchanged stretches in the current colours.
         int next = column;
-        while (next < shown_columns_ &&
+        while (next < shownColumns_ &&
                cells[base + static_cast<size_t>(next)] ==
                    shown_[base + static_cast<size_t>(next)] &&
                next - column < kLongestBridge) {
           ++next;
         }
-        if (next < shown_columns_ && next > column &&
+        if (next < shownColumns_ && next > column &&
             cells[base + static_cast<size_t>(next)] != shown_[base + static_cast<size_t>(next)]) {
           bool sameColours = true;
           for (int k = column; k < next; ++k) {
@@ -123,15 +123,15 @@ void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
     }
   }
   if (visible) {
-    if (cursor_column_ != screen.CursorColumn() || cursor_row_ != screen.CursorRow()) {
+    if (cursorColumn_ != screen.CursorColumn() || cursorRow_ != screen.CursorRow()) {
       AppendCursorPosition(out, screen.CursorColumn(), screen.CursorRow());
-      cursor_column_ = screen.CursorColumn();
-      cursor_row_ = screen.CursorRow();
+      cursorColumn_ = screen.CursorColumn();
+      cursorRow_ = screen.CursorRow();
     }
   }
-  if (visible && cursor_visible_ != 1) {
+  if (visible && cursorVisible_ != 1) {
     out += "\x1b[?25h";
-    cursor_visible_ = 1;
+    cursorVisible_ = 1;
   }
   ++frames_;
 }

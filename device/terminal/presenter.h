@@ -47,13 +47,13 @@ class Presenter {
   void AppendCell(const CellScreen& screen, int column, int row, std::string& out);
 
   std::vector<Cell> shown_;
-  int shown_columns_ = 0;
-  int shown_rows_ = 0;
+  int shownColumns_ = 0;
+  int shownRows_ = 0;
   bool known_ = false;
-  int attribute_ = -1;      // SGR attribute last sent; -1 unknown
-  int cursor_column_ = -1;  // where the terminal's cursor is; -1 unknown
-  int cursor_row_ = -1;
-  int cursor_visible_ = -1;  // 0 hidden, 1 shown, -1 unknown
+  int attribute_ = -1;     // SGR attribute last sent; -1 unknown
+  int cursorColumn_ = -1;  // where the terminal's cursor is; -1 unknown
+  int cursorRow_ = -1;
+  int cursorVisible_ = -1;  // 0 hidden, 1 shown, -1 unknown
   uint64_t frames_ = 0;
 };
 

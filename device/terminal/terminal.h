@@ -38,14 +38,17 @@ class Terminal {
   // --- Input ---
   // The next event without taking it; never waits.
   virtual bool PeekEvent(InputEvent& event) = 0;
-  // Takes the next event, waiting up to `timeout_ms` for one (-1: without end). Flushes the
+  // Takes the next event, waiting up to `timeoutMs` for one (-1: without end). Flushes the
   // screen before it waits. False when none came in time or the wait was cancelled.
-  virtual bool ReadEvent(InputEvent& event, int32_t timeout_ms) = 0;
-  // Waits up to `timeout_ms` (-1: without end) until an event can be taken, without
+  virtual bool ReadEvent(InputEvent& event, int32_t timeoutMs) = 0;
+  // Waits up to `timeoutMs` (-1: without end) until an event can be taken, without
   // flushing the screen and without taking it. False on time-out or cancellation.
-  virtual bool WaitInput(int32_t timeout_ms) = 0;
+  virtual bool WaitInput(int32_t timeoutMs) = 0;
   // Wakes a thread blocked in ReadEvent or WaitInput, which then answers false.
   virtual void CancelWait() = 0;
+
+  // Whether the input is a terminal, not a pipe or a file.
+  virtual bool InputIsTerminal() const { return true; }
 
   // Mouse reports (xterm button and drag tracking, SGR encoding) on or off. Nothing asks for
   // them unless a caller does; Restore turns them off again.

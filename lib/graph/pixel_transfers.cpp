@@ -11,46 +11,68 @@ namespace {
 
 // Viewport to absolute coordinates are summed in 64 bits, so that no sum wraps into the
 // window; every bound test below is therefore exact.
-int64_t AbsoluteX(int32_t x) { return int64_t{x} + ViewportOrigin.x; }
-int64_t AbsoluteY(int32_t y) { return int64_t{y} + ViewportOrigin.y; }
+int64_t AbsoluteX(int32_t x) {
+  return int64_t{x} + ViewportOrigin.x;
+}
+int64_t AbsoluteY(int32_t y) {
+  return int64_t{y} + ViewportOrigin.y;
+}
 
 int32_t WrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-template <typename Buffer, typename Slot>
-void TransferRow(int32_t x1, int32_t x2, int32_t y, Buffer buffer, Slot slot) {
+// Columns x1..x2 of a row cut to the window: where they start in the row and how many bytes
+// they cover, and how many bytes of the source lie left of the window.
+struct ClippedColumns {
+  bool visible;
+  int32_t offset;
+  int32_t count;
+  int64_t skipped;
+};
+
+ClippedColumns ClipColumns(int32_t x1, int32_t x2) {
   int64_t ax1 = AbsoluteX(x1);
   int64_t ax2 = AbsoluteX(x2);
-  const int64_t ay = AbsoluteY(y);
-  if (ay < ClipWindow.top || ay > ClipWindow.bottom || ax2 < ClipWindow.left ||
-      ax1 > ClipWindow.right) {
-    return;
-  }
+  if (ax2 < ClipWindow.left || ax1 > ClipWindow.right) return ClippedColumns{false, 0, 0, 0};
+  int64_t skipped = 0;
   if (ax1 < ClipWindow.left) {
-    buffer += (ClipWindow.left - ax1) * BytesPerPixel;
+    skipped = (ClipWindow.left - ax1) * BytesPerPixel;
     ax1 = ClipWindow.left;
   }
   ax2 = std::min<int64_t>(ax2, ClipWindow.right);
-  if (ax1 > ax2) return;  // x1 > x2: nothing to move
-  slot(static_cast<int32_t>(ax1 * BytesPerPixel), static_cast<int32_t>(ay),
-       static_cast<int32_t>((ax2 - ax1 + 1) * BytesPerPixel), buffer);
+  if (ax1 > ax2) return ClippedColumns{false, 0, 0, 0};  // x1 > x2: nothing to move
+  return ClippedColumns{true, static_cast<int32_t>(ax1 * BytesPerPixel),
+                        static_cast<int32_t>((ax2 - ax1 + 1) * BytesPerPixel), skipped};
 }
 
-// Rows above and below the window would move nothing, so only the others are visited.
-template <typename Buffer, typename RowTransfer>
-void TransferBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Buffer buffer,
-                   RowTransfer row) {
+template <typename Buffer, typename Slot>
+void TransferRow(int32_t x1, int32_t x2, int32_t y, Buffer buffer, Slot slot) {
+  const int64_t ay = AbsoluteY(y);
+  if (ay < ClipWindow.top || ay > ClipWindow.bottom) return;
+  const ClippedColumns columns = ClipColumns(x1, x2);
+  if (!columns.visible) return;
+  slot(columns.offset, static_cast<int32_t>(ay), columns.count, buffer + columns.skipped);
+}
+
+// Row by row what TransferRow does, with the columns clipped once for the whole block: one
+// slot call for every row inside the window. Every row, drawn or not, advances the buffer.
+template <typename Buffer, typename Slot>
+void TransferBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Buffer buffer, Slot slot) {
   if (x1 > x2 || y1 > y2) {
     ResultCode = result::kBadArgument;
     return;
   }
   ResultCode = result::kSuccess;
+  const ClippedColumns columns = ClipColumns(x1, x2);
+  if (!columns.visible) return;
   const int64_t rowBytes = (int64_t{x2} - x1 + 1) * BytesPerPixel;
-  const int64_t first = std::max<int64_t>(y1, int64_t{ClipWindow.top} - ViewportOrigin.y);
-  const int64_t last = std::min<int64_t>(y2, int64_t{ClipWindow.bottom} - ViewportOrigin.y);
-  for (int64_t y = first; y <= last; ++y) {
-    row(x1, x2, static_cast<int32_t>(y), buffer + (y - y1) * rowBytes);
+  const int64_t firstRow = AbsoluteY(y1);
+  const int64_t first = std::max<int64_t>(firstRow, ClipWindow.top);
+  const int64_t last = std::min<int64_t>(AbsoluteY(y2), ClipWindow.bottom);
+  for (int64_t ay = first; ay <= last; ++ay) {
+    slot(columns.offset, static_cast<int32_t>(ay), columns.count,
+         buffer + (ay - firstRow) * rowBytes + columns.skipped);
   }
 }
 
@@ -81,11 +103,11 @@ void CaptureRow(int32_t x1, int32_t x2, int32_t y, uint8_t* destination) {
 }
 
 void DrawBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* source) {
-  TransferBlock(x1, y1, x2, y2, source, DrawRow);
+  TransferBlock(x1, y1, x2, y2, source, PixelRoutineTable.spanWrite);
 }
 
 void CaptureBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t* destination) {
-  TransferBlock(x1, y1, x2, y2, destination, CaptureRow);
+  TransferBlock(x1, y1, x2, y2, destination, PixelRoutineTable.spanRead);
 }
 
 void DrawImage(int32_t x, int32_t y, const uint8_t* image) {
@@ -94,15 +116,23 @@ void DrawImage(int32_t x, int32_t y, const uint8_t* image) {
 }
 
 void CaptureImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t* image) {
-  const uint16_t width1 = static_cast<uint16_t>(static_cast<uint32_t>(x2) - static_cast<uint32_t>(x1));
-  const uint16_t height1 = static_cast<uint16_t>(static_cast<uint32_t>(y2) - static_cast<uint32_t>(y1));
+  const uint16_t width1 =
+      static_cast<uint16_t>(static_cast<uint32_t>(x2) - static_cast<uint32_t>(x1));
+  const uint16_t height1 =
+      static_cast<uint16_t>(static_cast<uint32_t>(y2) - static_cast<uint32_t>(y1));
   std::memcpy(image, &width1, 2);
   std::memcpy(image + 2, &height1, 2);
   CaptureBlock(x1, y1, x2, y2, image + kImageHeaderBytes);
 }
 
-int32_t QueryMaxX() { return ScreenWidth - 1; }
-int32_t QueryMaxY() { return ScreenHeight - 1; }
-uint32_t QueryMaxColour() { return MaxColour; }
+int32_t QueryMaxX() {
+  return ScreenWidth - 1;
+}
+int32_t QueryMaxY() {
+  return ScreenHeight - 1;
+}
+uint32_t QueryMaxColour() {
+  return MaxColour;
+}
 
 }  // namespace karn

@@ -28,12 +28,8 @@ void ReportLastResort(std::string_view message);
 // Reports an I/O error before it becomes a run-time error (the OS/2 flavour only).
 void ReportIoError(uint32_t status, uint32_t apiCode);
 
-// Signals that only this flavour turns into run-time errors (OS/2: 306, 307, 308).
-void InstallFlavourSignals();
-
-// The error number for a processor exception that has no run-time error of its own: the
-// system's exception code, shown as a signed decimal.
-int32_t OtherExceptionNumber(int signal, int code);
+// A code address relative to the executable's load address, as a run-time error reports it.
+uint32_t CodeOffset(uintptr_t address);
 
 // Blocks from the system's heap (GlobalAlloc on Win32); nullptr when none can be had.
 // FreeBlock answers false when the system refused to take the block back.

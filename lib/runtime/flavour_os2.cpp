@@ -1,15 +1,14 @@
-// The OS/2 flavour: DOSCALLS handles, reports on the error handle, and the OS/2 signals.
+// The OS/2 flavour: DOSCALLS handles and reports on the error handle.
 
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
-#include "lib/runtime/fault_handlers.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/number_format.h"
 #include "lib/runtime/run_error.h"
 #include "platform/os2/doscalls.h"
+#include "platform/os2/exception_services.h"
 
 namespace karn::flavour {
 namespace {
@@ -67,17 +66,12 @@ void ReportIoError(uint32_t status, uint32_t apiCode) {
   WriteReport(text);
 }
 
-void InstallFlavourSignals() {
-  RaiseRunErrorOnSignal(SIGINT, run_error::kCtrlC);
-  RaiseRunErrorOnSignal(SIGQUIT, run_error::kCtrlBreak);
-  RaiseRunErrorOnSignal(SIGTERM, run_error::kEndOfProcess);
-  RaiseRunErrorOnSignal(SIGHUP, run_error::kEndOfProcess);
-}
-
-int32_t OtherExceptionNumber(int signal, int code) {
-  os2::ULONG number = signal == SIGILL && code == ILL_PRVOPC ? os2::XCPT_PRIVILEGED_INSTRUCTION
-                                                             : os2::XCPT_ILLEGAL_INSTRUCTION;
-  return static_cast<int32_t>(number);
+uint32_t CodeOffset(uintptr_t address) {
+  os2::ULONG module = 0;
+  os2::ULONG object = 0;
+  os2::ULONG offset = 0;
+  os2::DosQueryModFromEIP(&module, &object, 0, nullptr, &offset, address);
+  return offset;
 }
 
 void* AllocateBlock(std::size_t bytes) {

@@ -1,7 +1,6 @@
 // The Win32 flavour: kernel32 handles; run-time errors through the standard output channel
 // in console programs and in a message box in windowed ones.
 
-#include <csignal>
 #include <cstring>
 
 #include "lib/runtime/flavour.h"
@@ -9,6 +8,7 @@
 #include "lib/runtime/startup.h"
 #include "lib/runtime/text_channel.h"
 #include "platform/win32/kernel32.h"
+#include "platform/win32/kernel32_exceptions.h"
 #include "platform/win32/user32.h"
 
 namespace karn::flavour {
@@ -70,16 +70,9 @@ void ReportLastResort(std::string_view message) {
 
 void ReportIoError(uint32_t, uint32_t) {}
 
-// A windowed program's quit signals belong to its window system (WM_QUIT).
-void InstallFlavourSignals() {
-  if (!IsConsoleProgram) win32::InstallQuitSignals();
-}
-
-int32_t OtherExceptionNumber(int signal, int code) {
-  win32::DWORD number = signal == SIGILL && code == ILL_PRVOPC
-                            ? win32::EXCEPTION_PRIV_INSTRUCTION
-                            : win32::EXCEPTION_ILLEGAL_INSTRUCTION;
-  return static_cast<int32_t>(number);
+uint32_t CodeOffset(uintptr_t address) {
+  return static_cast<uint32_t>(address -
+                               reinterpret_cast<uintptr_t>(win32::GetModuleHandleA(nullptr)));
 }
 
 void* AllocateBlock(std::size_t bytes) {

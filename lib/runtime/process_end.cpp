@@ -1,10 +1,10 @@
 #include "lib/runtime/process_end.h"
 
-#include <time.h>
-
 #include <atomic>
+#include <chrono>
+#include <thread>
 
-#include "lib/runtime/fault_handlers.h"
+#include "lib/runtime/exceptions.h"
 
 namespace karn {
 namespace {
@@ -21,10 +21,7 @@ void EnterProcessEnd() {
     endingThread = true;
     return;
   }
-  for (;;) {
-    timespec hour{3600, 0};
-    nanosleep(&hour, nullptr);
-  }
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 }  // namespace karn

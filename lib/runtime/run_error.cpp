@@ -1,7 +1,5 @@
 #include "lib/runtime/run_error.h"
 
-#include <link.h>
-
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/process_end.h"
@@ -18,26 +16,12 @@ namespace {
 bool reporting = false;
 bool reportingLastResort = false;
 
-int FirstObject(dl_phdr_info* info, size_t, void* result) {
-  *static_cast<uintptr_t*>(result) = static_cast<uintptr_t>(info->dlpi_addr);
-  return 1;  // the executable comes first
-}
-
 char* AppendText(char* out, const char* text) {
   while (*text != '\0') *out++ = *text++;
   return out;
 }
 
 }  // namespace
-
-uintptr_t ExecutableLoadAddress() {
-  static const uintptr_t loadAddress = [] {
-    uintptr_t address = 0;
-    dl_iterate_phdr(FirstObject, &address);
-    return address;
-  }();
-  return loadAddress;
-}
 
 // Written without the C library's formatting, so that a signal handler can use it.
 void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]) {
@@ -66,6 +50,10 @@ __attribute__((noinline)) void RunError(int32_t number) {
 }
 
 void RunErrorAt(int32_t number, uintptr_t codeAddress) {
+  RunErrorAtOffset(number, flavour::CodeOffset(codeAddress));
+}
+
+void RunErrorAtOffset(int32_t number, uint32_t codeOffset) {
   EnterProcessEnd();
   char message[40];
   if (reportingLastResort) flavour::EndProcess(kExitRunError);
@@ -77,7 +65,7 @@ void RunErrorAt(int32_t number, uintptr_t codeAddress) {
     flavour::EndProcess(kExitRunError);
   }
   ErrorNumber = number;
-  ErrorAddress = static_cast<uint32_t>(codeAddress - ExecutableLoadAddress());
+  ErrorAddress = codeOffset;
   ExitCode = kExitRunError;
   RunExitProcedures();
   reporting = true;

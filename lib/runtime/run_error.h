@@ -16,8 +16,8 @@ constexpr int32_t kFloatUnderflow = 206;
 constexpr int32_t kFloatInvalid = 207;
 constexpr int32_t kIntegerOverflow = 215;
 constexpr int32_t kAccessViolation = 216;
-constexpr int32_t kBreakpoint = 305;  // also: a write that transferred fewer bytes than asked
-constexpr int32_t kShortWrite = 305;
+// A breakpoint instruction, and a write that transferred fewer bytes than asked: one number.
+constexpr int32_t kBreakpointOrShortWrite = 305;
 constexpr int32_t kCtrlC = 306;
 constexpr int32_t kCtrlBreak = 307;
 constexpr int32_t kEndOfProcess = 308;
@@ -37,15 +37,16 @@ extern uint32_t ErrorAddress;
 // being shown ends the process at once, after a plain report on the error stream.
 [[noreturn]] void RunErrorAt(int32_t number, uintptr_t codeAddress);
 
+// The same at a code address already taken relative to the executable's load address (as
+// the platform's exception services report it), so that `addr2line -e PROGRAM 0xXXXXXXXX`
+// names the source line.
+[[noreturn]] void RunErrorAtOffset(int32_t number, uint32_t codeOffset);
+
 // The address of the calling instruction for a return address taken with
 // __builtin_return_address(0): one byte back lies inside the call.
 inline uintptr_t CallerAddress(void* returnAddress) {
   return reinterpret_cast<uintptr_t>(returnAddress) - 1;
 }
-
-// The executable's load address, subtracted from code addresses so that
-// `addr2line -e PROGRAM 0xXXXXXXXX` names the source line.
-uintptr_t ExecutableLoadAddress();
 
 // "RunError #" n " at " 8 upper-case hex digits, CR LF, NUL-terminated.
 void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "lib/runtime/exceptions.h"
 #include "lib/runtime/exit_chain.h"
-#include "lib/runtime/fault_handlers.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/run_error.h"
@@ -47,10 +47,7 @@ void StartRuntime() {
   ErrorAddress = 0;
   IoStatus = 0;
   IoApiCode = 0;
-  // Found now: the fault handlers need it where looking it up is not safe.
-  ExecutableLoadAddress();
-  InstallFaultHandlers();
-  flavour::InstallFlavourSignals();
+  InstallExceptionHandler();
   std::set_new_handler(OnOutOfMemory);
   // A reference that pulls new_delete.cpp into every program, ahead of a sanitizer's own
   // allocation functions.

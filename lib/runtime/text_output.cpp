@@ -33,7 +33,7 @@ void TransferText(TextChannel& channel, std::string_view text, uintptr_t stateme
     IoApiCode = channel.apiCode;
     return;
   }
-  if (written < count) RunErrorAt(run_error::kShortWrite, statementAddress);
+  if (written < count) RunErrorAt(run_error::kBreakpointOrShortWrite, statementAddress);
 }
 
 void WriteStatement(TextChannel& channel, std::string_view text, uintptr_t statementAddress) {

@@ -23,7 +23,9 @@ constexpr CpuNameString MakeName(std::string_view text) {
   return name;
 }
 
-x86::CpuidRegisters Cpuid(uint32_t leaf) { return x86::CurrentProcessor().Cpuid(leaf); }
+x86::CpuidRegisters Cpuid(uint32_t leaf) {
+  return x86::CurrentProcessor().Cpuid(leaf);
+}
 
 bool HighestLeafBelowOne(const x86::CpuidRegisters& leaf0) {
   return static_cast<int32_t>(leaf0.eax) < 1;
@@ -32,10 +34,14 @@ bool HighestLeafBelowOne(const x86::CpuidRegisters& leaf0) {
 }  // namespace
 
 const CpuNameString CpuNames[8] = {
-    MakeName("Unknown"),           MakeName("Intel 80386"),
-    MakeName("Intel 80486"),       MakeName("Intel Pentium(R)"),
-    MakeName("Intel PentiumPro(R)"), MakeName("Intel PentiumII(R)"),
-    MakeName("Intel PentiumIII(R)"), MakeName("Unknown Pentium"),
+    MakeName("Unknown"),
+    MakeName("Intel 80386"),
+    MakeName("Intel 80486"),
+    MakeName("Intel Pentium(R)"),
+    MakeName("Intel PentiumPro(R)"),
+    MakeName("Intel PentiumII(R)"),
+    MakeName("Intel PentiumIII(R)"),
+    MakeName("Unknown Pentium"),
 };
 
 bool HasCpuid() {
@@ -52,7 +58,9 @@ bool HasTimeStampCounter() {
   return HasCpuid() && (GetCpuFeatureFlags() & kTimeStampCounterBit) != 0;
 }
 
-bool HasMmx() { return HasCpuid() && (GetCpuFeatureFlags() & kMmxBit) != 0; }
+bool HasMmx() {
+  return HasCpuid() && (GetCpuFeatureFlags() & kMmxBit) != 0;
+}
 
 bool Has3DNow() {
   if (!HasCpuid()) return false;
@@ -100,7 +108,9 @@ uint32_t GetCpuTypeCode() {
   return flag | type;
 }
 
-uint32_t GetCpuType() { return GetCpuTypeCode() & 0x7FFF; }
+uint32_t GetCpuType() {
+  return GetCpuTypeCode() & 0x7FFF;
+}
 
 bool IsAlignFlagFixed() {
   x86::FlagsProbe probe =
@@ -113,6 +123,8 @@ bool IsIdFlagFixed() {
   return ((probe.before ^ probe.after) & x86::kIdFlag) == 0;
 }
 
-bool DivisionKeepsZeroFlag() { return x86::CurrentProcessor().ZeroFlagAfterDivision(); }
+bool DivisionKeepsZeroFlag() {
+  return x86::CurrentProcessor().ZeroFlagAfterDivision();
+}
 
 }  // namespace karn

@@ -1,8 +1,8 @@
 #include "lib/timing/cpu_speed.h"
 
 #include "lib/timing/cpu_identification.h"
-#include "lib/timing/stopwatch.h"
 #include "lib/timing/run_clock.h"
+#include "lib/timing/stopwatch.h"
 #include "lib/timing/time_base.h"
 #include "platform/x86/processor.h"
 
@@ -14,11 +14,12 @@ uint32_t TscPassCount = 0;
 
 const uint32_t LoopCycles[8] = {0, 115, 47, 43, 38, 38, 38, 38};
 
-const uint32_t StandardSpeeds[24] = {600, 550, 500, 450, 400, 375, 333, 300,
-                                     266, 233, 200, 166, 150, 133, 120, 100,
-                                     90,  75,  66,  60,  50,  33,  20,  0};
+const uint32_t StandardSpeeds[24] = {600, 550, 500, 450, 400, 375, 333, 300, 266, 233, 200, 166,
+                                     150, 133, 120, 100, 90,  75,  66,  60,  50,  33,  20,  0};
 
-uint64_t ReadTsc() { return x86::CurrentProcessor().ReadTimeStampCounter(); }
+uint64_t ReadTsc() {
+  return x86::CurrentProcessor().ReadTimeStampCounter();
+}
 
 void InitTimingLibrary() {
   TscUsable = false;

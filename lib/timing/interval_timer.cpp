@@ -4,9 +4,13 @@
 
 namespace karn {
 
-void IntervalTimerStart(IntervalTimer& timer) { timer.start = GetMillisecondCount(); }
+void IntervalTimerStart(IntervalTimer& timer) {
+  timer.start = GetMillisecondCount();
+}
 
-void IntervalTimerReset(IntervalTimer& timer) { timer.total = 0; }
+void IntervalTimerReset(IntervalTimer& timer) {
+  timer.total = 0;
+}
 
 void IntervalTimerRestart(IntervalTimer& timer) {
   IntervalTimerReset(timer);

@@ -7,7 +7,9 @@
 namespace karn {
 namespace {
 
-uint32_t Low(uint64_t value) { return static_cast<uint32_t>(value); }
+uint32_t Low(uint64_t value) {
+  return static_cast<uint32_t>(value);
+}
 
 uint32_t ReadTimeBaseLow() {
   uint64_t count = 0;

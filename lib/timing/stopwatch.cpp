@@ -18,9 +18,13 @@ uint64_t Reading() {
 
 }  // namespace
 
-void StopwatchStart() { StopwatchStartCount = Reading(); }
+void StopwatchStart() {
+  StopwatchStartCount = Reading();
+}
 
-void StopwatchStop() { StopwatchStopCount = Reading(); }
+void StopwatchStop() {
+  StopwatchStopCount = Reading();
+}
 
 uint32_t StopwatchMicroseconds() {
   if (!TscUsable) {

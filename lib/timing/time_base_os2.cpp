@@ -25,9 +25,13 @@ uint32_t GetMillisecondCount() {
   return ms;
 }
 
-void SleepMilliseconds(uint32_t milliseconds) { os2::DosSleep(milliseconds); }
+void SleepMilliseconds(uint32_t milliseconds) {
+  os2::DosSleep(milliseconds);
+}
 
-int32_t RaiseMeasurementPriority() { return 0; }
+int32_t RaiseMeasurementPriority() {
+  return 0;
+}
 
 void RestoreMeasurementPriority(int32_t) {}
 

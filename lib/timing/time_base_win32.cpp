@@ -2,8 +2,8 @@
 // counts per second without one), timeGetTime for the timers, time-critical priority
 // during a measurement.
 
-#include "lib/timing/time_base.h"
 #include "lib/timing/time_base_win32.h"
+#include "lib/timing/time_base.h"
 #include "platform/win32/kernel32_timing.h"
 #include "platform/win32/winmm.h"
 
@@ -39,9 +39,13 @@ void ReadTimeBase(uint64_t& destination) {
   }
 }
 
-uint32_t GetMillisecondCount() { return win32::timeGetTime(); }
+uint32_t GetMillisecondCount() {
+  return win32::timeGetTime();
+}
 
-void SleepMilliseconds(uint32_t milliseconds) { win32::Sleep(milliseconds); }
+void SleepMilliseconds(uint32_t milliseconds) {
+  win32::Sleep(milliseconds);
+}
 
 int32_t RaiseMeasurementPriority() {
   int32_t saved = win32::GetThreadPriority(win32::GetCurrentThread());

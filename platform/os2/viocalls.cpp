@@ -44,7 +44,8 @@ void CopyRecord(const Record& full, Record* out) {
   }
 }
 
-void Changed() {
+// Shows the change when a frame is due.
+void RefreshTerminal() {
   device::CurrentTerminal().Refresh();
 }
 
@@ -88,7 +89,7 @@ APIRET16 VioScrollUp(USHORT top, USHORT left, USHORT bottom, USHORT right, USHOR
   device::Cell fill{cell[0], cell[1]};
   screen.ScrollUp(left, top, std::min<int>(right, screen.Columns() - 1),
                   std::min<int>(bottom, screen.Rows() - 1), lines, fill);
-  Changed();
+  RefreshTerminal();
   return 0;
 }
 
@@ -106,7 +107,7 @@ APIRET16 VioWrtCharStrAtt(const char* text, USHORT length, USHORT row, USHORT co
       ++y;
     }
   }
-  Changed();
+  RefreshTerminal();
   return 0;
 }
 
@@ -151,7 +152,7 @@ APIRET16 VioWrtTTY(const char* text, USHORT length, HVIO) {
     }
   }
   screen.SetCursor(x, y);
-  Changed();
+  RefreshTerminal();
   return 0;
 }
 
@@ -160,7 +161,7 @@ APIRET16 VioSetCurPos(USHORT row, USHORT column, HVIO) {
   if (row >= screen.Rows()) return ERROR_VIO_ROW;
   if (column >= screen.Columns()) return ERROR_VIO_COL;
   screen.SetCursor(column, row);
-  Changed();
+  RefreshTerminal();
   return 0;
 }
 
@@ -197,7 +198,7 @@ APIRET16 VioGetCurType(VIOCURSORINFO* cursor, HVIO) {
 APIRET16 VioSetCurType(const VIOCURSORINFO* cursor, HVIO) {
   cursorType = *cursor;
   Screen().SetCursorVisible(cursor->attr != kCursorHidden);
-  Changed();
+  RefreshTerminal();
   return 0;
 }
 

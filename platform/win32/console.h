@@ -11,12 +11,11 @@
 // Output. With ENABLE_PROCESSED_OUTPUT, BEL rings, BS moves left (not past column 0), TAB
 // moves to the next multiple of 8 writing blanks, LF goes to the start of the next line and
 // CR to the start of this one; every other character is placed at the cursor in the current
-// attribute. With ENABLE_WRAP_AT_EOL_OUTPUT a character written in the last column leaves
-// the cursor there with a wrap pending: the next character goes to the start of the next
-// line (the buffer scrolls up at its bottom); moving the cursor drops the pending wrap.
-// Without it, characters past the last column overwrite that column. Once
-// SetConsoleActiveScreenBuffer has been called on the standard output handle, WriteFile on
-// that handle is console output too, as on a console.
+// attribute. With ENABLE_WRAP_AT_EOL_OUTPUT a character written in the last column moves the
+// cursor to the start of the next line at once (the buffer scrolls up at its bottom), so
+// that what comes next, a read's echo too, starts there. Without it, characters past the
+// last column overwrite that column. Once SetConsoleActiveScreenBuffer has been called on the
+// standard output handle, WriteFile on that handle is console output too, as on a console.
 //
 // Input. Key records for every key the device reports (a key-down record and then its
 // key-up record), mouse records while the input mode has ENABLE_MOUSE_INPUT (the device is
@@ -163,8 +162,7 @@ BOOL SetConsoleMode(HANDLE console, DWORD mode);
 
 // Writes `count` characters at the cursor as the output mode says; `written` receives the
 // count written (all of them, on success).
-BOOL WriteConsoleA(HANDLE output, const void* buffer, DWORD count, DWORD* written,
-                   void* reserved);
+BOOL WriteConsoleA(HANDLE output, const void* buffer, DWORD count, DWORD* written, void* reserved);
 
 // Moves the cells of `scroll` (clipped to the buffer) so that its top-left cell lands on
 // `destination`, and fills the cells of `scroll` that nothing moved into with `fill`. Only
@@ -179,6 +177,8 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT* scroll, const S
 BOOL ReadConsoleInputA(HANDLE input, INPUT_RECORD* records, DWORD length, DWORD* read);
 
 // Drops every record not yet read, and whatever the device holds that has not become one.
+// When the input comes from a pipe or a file, drops nothing and fails with
+// ERROR_INVALID_HANDLE, as for a handle that is no console's.
 BOOL FlushConsoleInputBuffer(HANDLE input);
 
 // The number of buttons of the console's mouse.
@@ -192,7 +192,7 @@ bool IsConsoleOutputHandle(HANDLE handle);
 
 // Waits until an input record can be read (WaitForSingleObject on the input handle):
 // WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED on a thread that TerminateThread has ended.
-DWORD WaitForConsoleInput(DWORD timeout_ms);
+DWORD WaitForConsoleInput(DWORD timeoutMs);
 
 // Wakes a thread waiting for console input, so that it looks again (TerminateThread).
 void WakeConsoleInputWaiters();

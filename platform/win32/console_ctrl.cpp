@@ -6,39 +6,32 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
-#include <vector>
 
+#include "platform/win32/console_ctrl_state.h"
 #include "platform/win32/kernel32.h"
 
 namespace win32 {
-namespace {
 
-// An event travels to the handler thread as one byte: its type, and this bit when
-// GenerateConsoleCtrlEvent raised it.
-constexpr uint8_t kGenerated = 0x80;
-
-struct ControlState {
-  std::mutex mutex;
-  std::condition_variable handled;
-  std::vector<PHANDLER_ROUTINE> handlers;
-  bool ignoreCtrlC = false;
-  uint64_t generatedRaised = 0;
-  uint64_t generatedHandled = 0;
-  bool started = false;
-};
-
-ControlState& Control() {
+ControlState& ControlHandlerState() {
   // Never destroyed: the handler thread outlives everything else.
   static ControlState& state = *new ControlState;
   return state;
 }
 
+namespace {
+
 int eventPipe[2] = {-1, -1};
 
+ControlSignalOwner signalOwner = ControlSignalOwner::kConsole;
+
 void OnSignal(int signal) {
+  RaiseControlEventForSignal(signal);
+}
+
+}  // namespace
+
+void RaiseControlEventForSignal(int signal) {
   const int saved = errno;
   DWORD type = CTRL_CLOSE_EVENT;  // SIGTERM, SIGHUP
   if (signal == SIGINT) type = CTRL_C_EVENT;
@@ -49,12 +42,14 @@ void OnSignal(int signal) {
   errno = saved;
 }
 
+namespace {
+
 bool RunHandlers(DWORD type) {
   std::vector<PHANDLER_ROUTINE> handlers;
   {
-    std::lock_guard<std::mutex> lock(Control().mutex);
-    if (type == CTRL_C_EVENT && Control().ignoreCtrlC) return true;
-    handlers = Control().handlers;
+    std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+    if (type == CTRL_C_EVENT && ControlHandlerState().ignoreCtrlC) return true;
+    handlers = ControlHandlerState().handlers;
   }
   for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
     if ((*handler)(type)) return true;
@@ -72,17 +67,17 @@ void HandleEvents() {
     // A closed console ends the process even when a handler answered TRUE.
     if (!RunHandlers(type) || type == CTRL_CLOSE_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
     if (event & kGenerated) {
-      std::lock_guard<std::mutex> lock(Control().mutex);
-      ++Control().generatedHandled;
-      Control().handled.notify_all();
+      std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+      ++ControlHandlerState().generatedHandled;
+      ControlHandlerState().handled.notify_all();
     }
   }
 }
 
-// Called with Control().mutex held.
+// Called with ControlHandlerState().mutex held.
 void StartLocked() {
-  if (Control().started) return;
-  Control().started = true;
+  if (ControlHandlerState().started) return;
+  ControlHandlerState().started = true;
   if (pipe2(eventPipe, O_CLOEXEC) != 0) return;
   // The handler thread takes no signals itself; they interrupt some other thread.
   sigset_t all, previous;
@@ -90,6 +85,7 @@ void StartLocked() {
   pthread_sigmask(SIG_BLOCK, &all, &previous);
   std::thread(HandleEvents).detach();
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (signalOwner != ControlSignalOwner::kConsole) return;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   action.sa_flags = SA_RESTART;
@@ -103,13 +99,13 @@ void StartLocked() {
 }  // namespace
 
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
-  std::lock_guard<std::mutex> lock(Control().mutex);
+  std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
   StartLocked();
   if (handler == nullptr) {
-    Control().ignoreCtrlC = add != FALSE;
+    ControlHandlerState().ignoreCtrlC = add != FALSE;
     return TRUE;
   }
-  std::vector<PHANDLER_ROUTINE>& handlers = Control().handlers;
+  std::vector<PHANDLER_ROUTINE>& handlers = ControlHandlerState().handlers;
   if (add) {
     handlers.push_back(handler);
     return TRUE;
@@ -123,8 +119,13 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
   return TRUE;
 }
 
+void SetControlSignalOwner(ControlSignalOwner owner) {
+  std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+  signalOwner = owner;
+}
+
 void StartConsoleControlEvents() {
-  std::lock_guard<std::mutex> lock(Control().mutex);
+  std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
   StartLocked();
 }
 
@@ -134,28 +135,18 @@ BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD) {
     return FALSE;
   }
   {
-    std::lock_guard<std::mutex> lock(Control().mutex);
+    std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
     StartLocked();
-    ++Control().generatedRaised;
+    ++ControlHandlerState().generatedRaised;
   }
   uint8_t event = static_cast<uint8_t>(controlEvent | kGenerated);
   if (::write(eventPipe[1], &event, 1) != 1) {
-    std::lock_guard<std::mutex> lock(Control().mutex);
-    --Control().generatedRaised;
+    std::lock_guard<std::mutex> lock(ControlHandlerState().mutex);
+    --ControlHandlerState().generatedRaised;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   return TRUE;
-}
-
-void WaitForConsoleCtrlEvents() {
-  std::unique_lock<std::mutex> lock(Control().mutex);
-  Control().handled.wait(lock, [] { return Control().generatedHandled >= Control().generatedRaised; });
-}
-
-int ConsoleCtrlHandlerCount() {
-  std::lock_guard<std::mutex> lock(Control().mutex);
-  return static_cast<int>(Control().handlers.size());
 }
 
 }  // namespace win32

@@ -10,7 +10,8 @@
 // process ends as Windows ends it, with exit code STATUS_CONTROL_C_EXIT (0xC000013A; a host
 // process shows its low byte, 58), after the shutdown hooks have given the terminal back.
 // The signals are taken over when the host console is set up, the first handler is added or
-// the first event generated, whichever comes first.
+// the first event generated, whichever comes first: by the console itself, or by another
+// owner that the flavour chose (SetControlSignalOwner), which hands them on.
 
 #include "platform/win32/types.h"
 
@@ -34,10 +35,15 @@ BOOL GenerateConsoleCtrlEvent(DWORD controlEvent, DWORD processGroupId);
 // Takes the signals over now (the host console does so when it is set up).
 void StartConsoleControlEvents();
 
-// For tests: waits until every event that GenerateConsoleCtrlEvent raised has been handled.
-void WaitForConsoleCtrlEvents();
+// Who catches SIGINT, SIGQUIT, SIGTERM and SIGHUP. One owner, chosen by the flavour before
+// the signals are taken over: the console (the default) catches them itself; another owner
+// (a window system that must see them as well) catches them and passes each one on with
+// RaiseControlEventForSignal, and the console installs no handler of its own.
+enum class ControlSignalOwner { kConsole, kOther };
+void SetControlSignalOwner(ControlSignalOwner owner);
 
-// For tests: how many handlers are installed.
-int ConsoleCtrlHandlerCount();
+// Raises the control event that a host signal stands for (SIGINT: CTRL_C_EVENT, SIGQUIT:
+// CTRL_BREAK_EVENT, SIGTERM and SIGHUP: CTRL_CLOSE_EVENT). Safe in a signal handler.
+void RaiseControlEventForSignal(int signal);
 
 }  // namespace win32

@@ -1,8 +1,8 @@
 #include "platform/win32/console_device.h"
 
-#include <atomic>
 #include <mutex>
 
+#include "device/seam/device_slot.h"
 #include "platform/win32/console_ctrl.h"
 #include "platform/win32/console_state.h"
 #include "platform/win32/console_terminal.h"
@@ -10,31 +10,28 @@
 namespace win32 {
 namespace {
 
-std::atomic<ConsoleDevice*> installed{nullptr};
-std::atomic<ConsoleDevice*> host{nullptr};
-std::once_flag hostOnce;
+ConsoleDevice* MakeHostConsole() {
+  ConsoleDevice* console = new TerminalConsole(device::CurrentTerminal());
+  // From now on the terminal is in raw mode: Ctrl+C must give it back on the way out.
+  StartConsoleControlEvents();
+  return console;
+}
+
+device::DeviceSlot<ConsoleDevice> consoleSlot(MakeHostConsole);
 
 }  // namespace
 
 ConsoleDevice& CurrentConsoleDevice() {
-  if (ConsoleDevice* console = installed.load()) return *console;
-  // Never destroyed: a reader thread may still wait on it while the process ends.
-  std::call_once(hostOnce, [] {
-    host.store(new TerminalConsole(device::CurrentTerminal()));
-    // From now on the terminal is in raw mode: Ctrl+C must give it back on the way out.
-    StartConsoleControlEvents();
-  });
-  return *host.load();
+  return consoleSlot.Current();
 }
 
 ConsoleDevice* ConsoleDeviceInUse() {
-  if (ConsoleDevice* console = installed.load()) return console;
-  return host.load();
+  return consoleSlot.InUse();
 }
 
 void InstallConsoleDevice(ConsoleDevice* console) {
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
-  installed.store(console);
+  consoleSlot.Install(console);
   ResetConsoleState();
 }
 

@@ -32,14 +32,16 @@ class ConsoleDevice {
   virtual void Bell() = 0;
 
   // --- Input ---
-  // Waits up to `timeout_ms` (-1: without end) until a record can be taken. False on time-out
+  // Waits up to `timeoutMs` (-1: without end) until a record can be taken. False on time-out
   // or when CancelWait woke the wait; a cancel with nobody waiting ends the next wait early.
-  virtual bool WaitInput(int32_t timeout_ms) = 0;
+  virtual bool WaitInput(int32_t timeoutMs) = 0;
   // Takes the next record; never waits.
   virtual bool TakeRecord(INPUT_RECORD& record) = 0;
   virtual void CancelWait() = 0;
   // Drops every record not yet taken.
   virtual void FlushInput() = 0;
+  // Whether the input comes from a console (a terminal), not from a pipe or a file.
+  virtual bool InputIsConsole() const = 0;
   // Mouse records wanted or not (the input mode's ENABLE_MOUSE_INPUT).
   virtual void SetMouseInput(bool on) = 0;
   virtual DWORD MouseButtons() const = 0;

@@ -39,32 +39,34 @@ FakeConsole::FakeConsole(int columns, int rows)
 
 device::Cell FakeConsole::At(int column, int row) const {
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return device::Cell{};
-  return cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+  return cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                static_cast<size_t>(column)];
 }
 
 void FakeConsole::Put(int column, int row, device::Cell cell) {
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return;
-  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)] = cell;
+  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)] =
+      cell;
 }
 
 void FakeConsole::SetCursor(int column, int row) {
-  cursor_column_ = std::clamp(column, 0, columns_ - 1);
-  cursor_row_ = std::clamp(row, 0, rows_ - 1);
+  cursorColumn_ = std::clamp(column, 0, columns_ - 1);
+  cursorRow_ = std::clamp(row, 0, rows_ - 1);
 }
 
-bool FakeConsole::WaitInput(int32_t timeout_ms) {
+bool FakeConsole::WaitInput(int32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
   ++waiters_;
   changed_.notify_all();
-  auto ready = [&] { return !records_.empty() || cancel_pending_; };
-  if (timeout_ms < 0) {
+  auto ready = [&] { return !records_.empty() || cancelPending_; };
+  if (timeoutMs < 0) {
     changed_.wait(lock, ready);
   } else {
-    changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
+    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
   }
   --waiters_;
   if (records_.empty()) {
-    cancel_pending_ = false;
+    cancelPending_ = false;
     return false;
   }
   return true;
@@ -81,7 +83,7 @@ bool FakeConsole::TakeRecord(INPUT_RECORD& record) {
 
 void FakeConsole::CancelWait() {
   std::lock_guard<std::mutex> lock(mutex_);
-  cancel_pending_ = true;
+  cancelPending_ = true;
   changed_.notify_all();
 }
 
@@ -94,12 +96,12 @@ void FakeConsole::FlushInput() {
 
 void FakeConsole::SetMouseInput(bool on) {
   std::lock_guard<std::mutex> lock(mutex_);
-  mouse_input_ = on;
+  mouseInput_ = on;
 }
 
 bool FakeConsole::MouseInput() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return mouse_input_;
+  return mouseInput_;
 }
 
 int FakeConsole::Flushes() const {
@@ -141,7 +143,8 @@ void FakeConsole::PushText(const std::string& text) {
 void FakeConsole::PushMouse(int column, int row, DWORD buttons, DWORD flags) {
   INPUT_RECORD record{};
   record.EventType = MOUSE_EVENT;
-  record.Event.MouseEvent.dwMousePosition = COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)};
+  record.Event.MouseEvent.dwMousePosition =
+      COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)};
   record.Event.MouseEvent.dwButtonState = buttons;
   record.Event.MouseEvent.dwEventFlags = flags;
   PushRecord(record);

@@ -23,29 +23,32 @@ class FakeConsole final : public ConsoleDevice {
   int Rows() const override { return rows_; }
   device::Cell At(int column, int row) const override;
   void Put(int column, int row, device::Cell cell) override;
-  int CursorColumn() const override { return cursor_column_; }
-  int CursorRow() const override { return cursor_row_; }
+  int CursorColumn() const override { return cursorColumn_; }
+  int CursorRow() const override { return cursorRow_; }
   void SetCursor(int column, int row) override;
   void Present() override { ++presents_; }
   void PresentNow() override { ++presents_; }
   void Bell() override { ++bells_; }
 
-  bool WaitInput(int32_t timeout_ms) override;
+  bool WaitInput(int32_t timeoutMs) override;
   bool TakeRecord(INPUT_RECORD& record) override;
   void CancelWait() override;
   void FlushInput() override;
   void SetMouseInput(bool on) override;
-  DWORD MouseButtons() const override { return mouse_buttons_; }
+  DWORD MouseButtons() const override { return mouseButtons_; }
+  bool InputIsConsole() const override { return inputIsConsole_; }
 
   // --- Scripting ---
   void PushRecord(const INPUT_RECORD& record);
   // A key-down record and, unless `upToo` is false, its key-up record.
-  void PushKey(uint8_t scanCode, char character, DWORD controlKeyState = 0,
-               uint8_t virtualKey = 0, bool upToo = true);
+  void PushKey(uint8_t scanCode, char character, DWORD controlKeyState = 0, uint8_t virtualKey = 0,
+               bool upToo = true);
   // The keys of plain text (letters, digits, blanks, CR), each down and up.
   void PushText(const std::string& text);
   void PushMouse(int column, int row, DWORD buttons, DWORD flags = 0);
-  void SetMouseButtons(DWORD buttons) { mouse_buttons_ = buttons; }
+  void SetMouseButtons(DWORD buttons) { mouseButtons_ = buttons; }
+  // Input from a pipe or a file rather than a console.
+  void SetInputIsConsole(bool console) { inputIsConsole_ = console; }
 
   // Waits until every scripted record has been taken and a thread waits for input again,
   // so that what it did with the records is done. Aborts the test program after 10 seconds.
@@ -63,18 +66,19 @@ class FakeConsole final : public ConsoleDevice {
   int columns_;
   int rows_;
   std::vector<device::Cell> cells_;
-  int cursor_column_ = 0;
-  int cursor_row_ = 0;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
   int bells_ = 0;
   int presents_ = 0;
-  DWORD mouse_buttons_ = 3;
+  DWORD mouseButtons_ = 3;
+  bool inputIsConsole_ = true;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<INPUT_RECORD> records_;
   int waiters_ = 0;
-  bool cancel_pending_ = false;
-  bool mouse_input_ = false;
+  bool cancelPending_ = false;
+  bool mouseInput_ = false;
   int flushes_ = 0;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 bool MouseInputOn() {
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
-  return (Console().inputMode & ENABLE_MOUSE_INPUT) != 0;
+  return (ConsoleSettings().inputMode & ENABLE_MOUSE_INPUT) != 0;
 }
 
 bool Terminated() {
@@ -36,25 +36,27 @@ bool TakeWantedRecord(ConsoleDevice& console, INPUT_RECORD& record) {
 
 // By address only: a reader thread may still ask while the process ends and the standard
 // handles' objects are gone.
-bool IsConsoleInputHandle(HANDLE handle) { return handle == GetStdHandle(STD_INPUT_HANDLE); }
+bool IsConsoleInputHandle(HANDLE handle) {
+  return handle == GetStdHandle(STD_INPUT_HANDLE);
+}
 
-DWORD WaitForConsoleInput(DWORD timeout_ms) {
+DWORD WaitForConsoleInput(DWORD timeoutMs) {
   KernelWait wait;
   if (!wait.Entered()) return WAIT_FAILED;
   ConsoleDevice& console = CurrentConsoleDevice();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (Terminated()) return WAIT_FAILED;
-    int32_t wait_ms = -1;
-    if (timeout_ms != INFINITE) {
+    int32_t waitMs = -1;
+    if (timeoutMs != INFINITE) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
-      wait_ms = left.count() > 0 ? static_cast<int32_t>(left.count()) : 0;
+      waitMs = left.count() > 0 ? static_cast<int32_t>(left.count()) : 0;
     }
-    if (console.WaitInput(wait_ms)) return WAIT_OBJECT_0;
+    if (console.WaitInput(waitMs)) return WAIT_OBJECT_0;
     // Woken without input: a time-out, a cancel for this thread, or one left over from an
     // earlier wake-up.
-    if (timeout_ms != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
+    if (timeoutMs != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
   }
 }
 
@@ -91,7 +93,13 @@ BOOL FlushConsoleInputBuffer(HANDLE input) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  CurrentConsoleDevice().FlushInput();
+  // Input from a pipe or a file is no console's: it is not dropped.
+  ConsoleDevice& console = CurrentConsoleDevice();
+  if (!console.InputIsConsole()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  console.FlushInput();
   return TRUE;
 }
 

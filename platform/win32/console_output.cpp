@@ -30,7 +30,7 @@ device::Cell Blank(WORD attribute) {
 
 // The buffer moves up by one line; the new bottom line is blank in the current attribute.
 void ScrollBufferUp(ConsoleDevice& screen) {
-  const device::Cell blank = Blank(Console().attribute);
+  const device::Cell blank = Blank(ConsoleSettings().attribute);
   for (int row = 0; row < screen.Rows(); ++row) {
     for (int column = 0; column < screen.Columns(); ++column) {
       screen.Put(column, row, row + 1 < screen.Rows() ? screen.At(column, row + 1) : blank);
@@ -53,23 +53,19 @@ void NextLine(ConsoleDevice& screen, Cursor& cursor) {
 }
 
 void PlaceCharacter(ConsoleDevice& screen, Cursor& cursor, char c) {
-  ConsoleState& state = Console();
-  if (state.wrapPending) {
-    state.wrapPending = false;
-    NextLine(screen, cursor);
-  }
+  ConsoleState& state = ConsoleSettings();
   screen.Put(cursor.column, cursor.row,
              device::Cell{static_cast<uint8_t>(c), static_cast<uint8_t>(state.attribute & 0xFF)});
   if (cursor.column + 1 < screen.Columns()) {
     ++cursor.column;
   } else if (state.outputMode & ENABLE_WRAP_AT_EOL_OUTPUT) {
-    state.wrapPending = true;
+    NextLine(screen, cursor);  // the line is full: the cursor is on the next one at once
   }
 }
 
 // Writes the characters as the output mode says. Called under the screen lock.
 void WriteCharacters(ConsoleDevice& screen, const char* text, DWORD count) {
-  ConsoleState& state = Console();
+  ConsoleState& state = ConsoleSettings();
   const bool processed = (state.outputMode & ENABLE_PROCESSED_OUTPUT) != 0;
   Cursor cursor{screen.CursorColumn(), screen.CursorRow()};
   for (DWORD i = 0; i < count; ++i) {
@@ -84,20 +80,17 @@ void WriteCharacters(ConsoleDevice& screen, const char* text, DWORD count) {
         screen.Bell();
         break;
       case kBackspace:
-        state.wrapPending = false;
         if (cursor.column > 0) --cursor.column;
         break;
       case kTab:
         do {
           PlaceCharacter(screen, cursor, ' ');
-        } while (cursor.column % kTabWidth != 0 && !state.wrapPending);
+        } while (cursor.column % kTabWidth != 0);
         break;
       case kLineFeed:
-        state.wrapPending = false;
         NextLine(screen, cursor);
         break;
       case kCarriageReturn:
-        state.wrapPending = false;
         cursor.column = 0;
         break;
       default:
@@ -117,7 +110,9 @@ BOOL WriteFileToConsole(const void* buffer, DWORD count, DWORD* written) {
   return TRUE;
 }
 
-FileObject* StandardOutputObject() { return HandleAs<FileObject>(GetStdHandle(STD_OUTPUT_HANDLE)); }
+FileObject* StandardOutputObject() {
+  return HandleAs<FileObject>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
 
 bool Inside(const SMALL_RECT& r, int column, int row) {
   return column >= r.Left && column <= r.Right && row >= r.Top && row <= r.Bottom;
@@ -131,13 +126,13 @@ std::mutex& ConsoleScreenLock() {
   return lock;
 }
 
-ConsoleState& Console() {
+ConsoleState& ConsoleSettings() {
   static ConsoleState& state = *new ConsoleState;
   return state;
 }
 
 void ResetConsoleState() {
-  Console() = ConsoleState{};
+  ConsoleSettings() = ConsoleState{};
   if (FileObject* output = StandardOutputObject()) output->consoleWrite = nullptr;
 }
 
@@ -162,7 +157,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO* info)
   info->dwSize = COORD{columns, rows};
   info->dwCursorPosition =
       COORD{static_cast<SHORT>(screen.CursorColumn()), static_cast<SHORT>(screen.CursorRow())};
-  info->wAttributes = Console().attribute;
+  info->wAttributes = ConsoleSettings().attribute;
   info->srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
   info->dwMaximumWindowSize = info->dwSize;
   return TRUE;
@@ -171,7 +166,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO* info)
 BOOL SetConsoleTextAttribute(HANDLE output, WORD attribute) {
   if (!IsConsoleOutputHandle(output)) return Fail(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
-  Console().attribute = attribute;
+  ConsoleSettings().attribute = attribute;
   return TRUE;
 }
 
@@ -183,7 +178,6 @@ BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
       position.Y >= screen.Rows()) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  Console().wrapPending = false;
   screen.SetCursor(position.X, position.Y);
   screen.Present();
   return TRUE;
@@ -192,9 +186,9 @@ BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
 BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
   if (IsConsoleInputHandle(console)) {
-    *mode = Console().inputMode;
+    *mode = ConsoleSettings().inputMode;
   } else if (IsConsoleOutputHandle(console)) {
-    *mode = Console().outputMode;
+    *mode = ConsoleSettings().outputMode;
   } else {
     return Fail(ERROR_INVALID_HANDLE);
   }
@@ -203,7 +197,7 @@ BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
 
 BOOL SetConsoleMode(HANDLE console, DWORD mode) {
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
-  ConsoleState& state = Console();
+  ConsoleState& state = ConsoleSettings();
   if (IsConsoleInputHandle(console)) {
     const bool mouse = (mode & ENABLE_MOUSE_INPUT) != 0;
     if (mouse != ((state.inputMode & ENABLE_MOUSE_INPUT) != 0)) {
@@ -212,7 +206,6 @@ BOOL SetConsoleMode(HANDLE console, DWORD mode) {
     state.inputMode = mode;
   } else if (IsConsoleOutputHandle(console)) {
     state.outputMode = mode;
-    if (!(mode & ENABLE_WRAP_AT_EOL_OUTPUT)) state.wrapPending = false;
   } else {
     return Fail(ERROR_INVALID_HANDLE);
   }
@@ -237,12 +230,13 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT* scroll, const S
   const SMALL_RECT whole{0, 0, static_cast<SHORT>(screen.Columns() - 1),
                          static_cast<SHORT>(screen.Rows() - 1)};
   auto intersect = [](const SMALL_RECT& a, const SMALL_RECT& b) {
-    return SMALL_RECT{std::max(a.Left, b.Left), std::max(a.Top, b.Top),
-                      std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    return SMALL_RECT{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                      std::min(a.Bottom, b.Bottom)};
   };
   const SMALL_RECT source = intersect(*scroll, whole);
   const SMALL_RECT changeable = clip != nullptr ? intersect(*clip, whole) : whole;
-  if (source.Left > source.Right || source.Top > source.Bottom) return Fail(ERROR_INVALID_PARAMETER);
+  if (source.Left > source.Right || source.Top > source.Bottom)
+    return Fail(ERROR_INVALID_PARAMETER);
 
   // The source as it was, before any cell of it is overwritten.
   const int width = source.Right - source.Left + 1;
@@ -264,8 +258,9 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT* scroll, const S
       const int fromX = column - shiftX;
       const int fromY = row - shiftY;
       if (Inside(source, fromX, fromY)) {
-        screen.Put(column, row,
-                   moved[static_cast<size_t>((fromY - source.Top) * width + (fromX - source.Left))]);
+        screen.Put(
+            column, row,
+            moved[static_cast<size_t>((fromY - source.Top) * width + (fromX - source.Left))]);
       } else if (Inside(source, column, row)) {
         screen.Put(column, row, blank);
       }

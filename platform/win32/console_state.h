@@ -13,8 +13,6 @@ struct ConsoleState {
   WORD attribute = 0x07;
   DWORD inputMode = kInitialInputMode;
   DWORD outputMode = kInitialOutputMode;
-  // A character went into the last column with wrapping on; the next one starts a new line.
-  bool wrapPending = false;
 };
 
 // Guards ConsoleState and the device's screen side: the main thread and the control-handler
@@ -22,7 +20,7 @@ struct ConsoleState {
 std::mutex& ConsoleScreenLock();
 
 // Read and written under ConsoleScreenLock.
-ConsoleState& Console();
+ConsoleState& ConsoleSettings();
 
 // The device, when one is installed or the host console has been set up; nullptr before.
 ConsoleDevice* ConsoleDeviceInUse();

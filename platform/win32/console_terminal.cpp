@@ -17,7 +17,9 @@ DWORD ControlKeyState(uint8_t modifiers) {
   return state;
 }
 
-SHORT CellCoordinate(uint16_t value) { return static_cast<SHORT>(std::min<uint16_t>(value, 0x7FFF)); }
+SHORT CellCoordinate(uint16_t value) {
+  return static_cast<SHORT>(std::min<uint16_t>(value, 0x7FFF));
+}
 
 }  // namespace
 
@@ -64,10 +66,10 @@ void AppendRecordsOf(const device::InputEvent& event, std::deque<INPUT_RECORD>& 
 
 void TerminalConsole::Present() {
   terminal_.Refresh();
-  std::lock_guard<std::mutex> lock(present_mutex_);
+  std::lock_guard<std::mutex> lock(presentMutex_);
   unshown_ = true;
-  if (!presenter_started_) {
-    presenter_started_ = true;
+  if (!presenterStarted_) {
+    presenterStarted_ = true;
     std::thread([this] { ShowLateChanges(); }).detach();
   }
   presented_.notify_one();
@@ -77,7 +79,7 @@ void TerminalConsole::ShowLateChanges() {
   constexpr auto kFrameTime = std::chrono::milliseconds(20);
   for (;;) {
     {
-      std::unique_lock<std::mutex> lock(present_mutex_);
+      std::unique_lock<std::mutex> lock(presentMutex_);
       presented_.wait(lock, [&] { return unshown_; });
       unshown_ = false;
     }
@@ -91,14 +93,14 @@ void TerminalConsole::WaitWhileFlushing(std::unique_lock<std::mutex>& lock) {
   changed_.wait(lock, [&] { return !flushing_; });
 }
 
-bool TerminalConsole::WaitInput(int32_t timeout_ms) {
+bool TerminalConsole::WaitInput(int32_t timeoutMs) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     WaitWhileFlushing(lock);
     if (!records_.empty()) return true;
     ++waiters_;
   }
-  const bool ready = terminal_.WaitInput(timeout_ms);
+  const bool ready = terminal_.WaitInput(timeoutMs);
   std::lock_guard<std::mutex> lock(mutex_);
   --waiters_;
   changed_.notify_all();

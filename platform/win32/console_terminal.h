@@ -29,7 +29,9 @@ class TerminalConsole final : public ConsoleDevice {
   int Columns() const override { return terminal_.Screen().Columns(); }
   int Rows() const override { return terminal_.Screen().Rows(); }
   device::Cell At(int column, int row) const override { return terminal_.Screen().At(column, row); }
-  void Put(int column, int row, device::Cell cell) override { terminal_.Screen().Put(column, row, cell); }
+  void Put(int column, int row, device::Cell cell) override {
+    terminal_.Screen().Put(column, row, cell);
+  }
   int CursorColumn() const override { return terminal_.Screen().CursorColumn(); }
   int CursorRow() const override { return terminal_.Screen().CursorRow(); }
   void SetCursor(int column, int row) override { terminal_.Screen().SetCursor(column, row); }
@@ -37,10 +39,11 @@ class TerminalConsole final : public ConsoleDevice {
   void PresentNow() override { terminal_.Flush(); }
   void Bell() override { terminal_.Bell(); }
 
-  bool WaitInput(int32_t timeout_ms) override;
+  bool WaitInput(int32_t timeoutMs) override;
   bool TakeRecord(INPUT_RECORD& record) override;
   void CancelWait() override { terminal_.CancelWait(); }
   void FlushInput() override;
+  bool InputIsConsole() const override { return terminal_.InputIsTerminal(); }
   void SetMouseInput(bool on) override;
   DWORD MouseButtons() const override { return 3; }
 
@@ -56,10 +59,10 @@ class TerminalConsole final : public ConsoleDevice {
   int waiters_ = 0;  // threads in the terminal's wait
   bool mouse_ = false;
 
-  std::mutex present_mutex_;
+  std::mutex presentMutex_;
   std::condition_variable presented_;
   bool unshown_ = false;  // a Present since the last late look
-  bool presenter_started_ = false;
+  bool presenterStarted_ = false;
 };
 
 // The input records of one terminal event (a key gives two, a mouse report one).

@@ -148,8 +148,8 @@ class IDirectDraw2 : public IUnknown {
  public:
   virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
   // refreshRate 0 is the default rate; flags 0 or DDSDM_STANDARDVGAMODE.
-  virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel,
-                                 DWORD refreshRate, DWORD flags) = 0;
+  virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
+                                 DWORD flags) = 0;
   virtual HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface,
                                 IUnknown* outer) = 0;
   virtual HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries,
@@ -179,8 +179,7 @@ class IDirectDrawSurface : public IUnknown {
 class IDirectDrawPalette : public IUnknown {
  public:
   virtual HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries) = 0;
-  virtual HRESULT SetEntries(DWORD flags, DWORD base, DWORD count,
-                             const PALETTEENTRY* entries) = 0;
+  virtual HRESULT SetEntries(DWORD flags, DWORD base, DWORD count, const PALETTEENTRY* entries) = 0;
 
  protected:
   ~IDirectDrawPalette() = default;

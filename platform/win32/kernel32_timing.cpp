@@ -15,8 +15,6 @@ namespace {
 constexpr int64_t kPerformanceFrequency = 10'000'000;
 constexpr uint64_t kNanosecondsPerCount = 1'000'000'000u / kPerformanceFrequency;
 
-bool performanceCounterPresent = true;
-
 struct ThreadPriorityState {
   int priority = THREAD_PRIORITY_NORMAL;
   bool baseKnown = false;
@@ -80,21 +78,24 @@ void ApplyHostNice(ThreadPriorityState& state) {
 }  // namespace
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  frequency->QuadPart = performanceCounterPresent ? kPerformanceFrequency : 0;
-  return performanceCounterPresent ? TRUE : FALSE;
+  const bool present = device::CurrentClock().HasHighResolutionCounter();
+  frequency->QuadPart = present ? kPerformanceFrequency : 0;
+  return present ? TRUE : FALSE;
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-  if (!performanceCounterPresent) {
+  if (!device::CurrentClock().HasHighResolutionCounter()) {
     count->QuadPart = 0;
     return FALSE;
   }
-  count->QuadPart = static_cast<int64_t>(device::CurrentClock().MonotonicNanoseconds() /
-                                         kNanosecondsPerCount);
+  count->QuadPart =
+      static_cast<int64_t>(device::CurrentClock().MonotonicNanoseconds() / kNanosecondsPerCount);
   return TRUE;
 }
 
-HANDLE GetCurrentThread() { return kCurrentThreadPseudoHandle; }
+HANDLE GetCurrentThread() {
+  return kCurrentThreadPseudoHandle;
+}
 
 int GetThreadPriority(HANDLE thread) {
   if (thread != kCurrentThreadPseudoHandle) {
@@ -118,8 +119,8 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
   return TRUE;
 }
 
-void Sleep(DWORD milliseconds) { device::CurrentClock().SleepMilliseconds(milliseconds); }
-
-void SetPerformanceCounterPresent(bool present) { performanceCounterPresent = present; }
+void Sleep(DWORD milliseconds) {
+  device::CurrentClock().SleepMilliseconds(milliseconds);
+}
 
 }  // namespace win32

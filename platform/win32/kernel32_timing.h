@@ -46,7 +46,4 @@ BOOL SetThreadPriority(HANDLE thread, int priority);
 // Suspends the calling thread for the given milliseconds.
 void Sleep(DWORD milliseconds);
 
-// For tests: a machine whose performance counter is missing (its queries answer FALSE).
-void SetPerformanceCounterPresent(bool present);
-
 }  // namespace win32

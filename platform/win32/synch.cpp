@@ -34,14 +34,14 @@ std::map<std::string, std::weak_ptr<SemaphoreState>>& SemaphoreNames() {
   return names;
 }
 
-DWORD WaitOn(WaitableObject& object, DWORD timeout_ms) {
+DWORD WaitOn(WaitableObject& object, DWORD timeoutMs) {
   KernelWait wait;
   if (!wait.Entered()) return WAIT_FAILED;
   std::unique_lock<std::mutex> lock(KernelLock());
   auto done = [&] { return CurrentThreadTerminatedLocked() || object.TryAcquire(); };
-  if (timeout_ms == INFINITE) {
+  if (timeoutMs == INFINITE) {
     KernelChanged().wait(lock, done);
-  } else if (!KernelChanged().wait_for(lock, std::chrono::milliseconds(timeout_ms), done)) {
+  } else if (!KernelChanged().wait_for(lock, std::chrono::milliseconds(timeoutMs), done)) {
     return WAIT_TIMEOUT;
   }
   return CurrentThreadTerminatedLocked() ? WAIT_FAILED : WAIT_OBJECT_0;
@@ -49,17 +49,17 @@ DWORD WaitOn(WaitableObject& object, DWORD timeout_ms) {
 
 }  // namespace
 
-DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms) {
+DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs) {
   if (IsConsoleInputHandle(object)) {
-    if (timeout_ms != 0) PresentConsoleScreen();
-    return WaitForConsoleInput(timeout_ms);
+    if (timeoutMs != 0) PresentConsoleScreen();
+    return WaitForConsoleInput(timeoutMs);
   }
   WaitableObject* waitable = HandleAs<WaitableObject>(object);
   if (waitable == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
-  if (timeout_ms != 0) {
+  if (timeoutMs != 0) {
     bool ready;
     {
       std::lock_guard<std::mutex> lock(KernelLock());
@@ -68,7 +68,7 @@ DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms) {
     if (ready) return WAIT_OBJECT_0;
     PresentConsoleScreen();
   }
-  return WaitOn(*waitable, timeout_ms);
+  return WaitOn(*waitable, timeoutMs);
 }
 
 HANDLE CreateSemaphoreA(void*, LONG initialCount, LONG maximumCount, LPCSTR name) {

@@ -18,7 +18,7 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
 
-DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms);
+DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs);
 
 // A counting semaphore: 0 <= count <= maximum. A name already in use by a semaphore that is
 // still open gives a new handle to that semaphore (GetLastError: ERROR_ALREADY_EXISTS).

@@ -14,7 +14,9 @@ std::atomic<DWORD> nextThreadId{1};
 thread_local ThreadState* currentThread = nullptr;
 thread_local DWORD currentThreadId = 0;
 
-DWORD NewThreadId() { return nextThreadId.fetch_add(1); }
+DWORD NewThreadId() {
+  return nextThreadId.fetch_add(1);
+}
 
 void RunThread(std::shared_ptr<ThreadState> state) {
   currentThread = state.get();
@@ -50,9 +52,13 @@ std::condition_variable& KernelChanged() {
   return changed;
 }
 
-ThreadState* CurrentThreadState() { return currentThread; }
+ThreadState* CurrentThreadState() {
+  return currentThread;
+}
 
-bool CurrentThreadTerminatedLocked() { return currentThread != nullptr && currentThread->terminated; }
+bool CurrentThreadTerminatedLocked() {
+  return currentThread != nullptr && currentThread->terminated;
+}
 
 KernelWait::KernelWait() {
   std::lock_guard<std::mutex> lock(KernelLock());

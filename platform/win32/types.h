@@ -71,6 +71,7 @@ constexpr DWORD ERROR_READ_FAULT = 30;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_BROKEN_PIPE = 109;
 constexpr DWORD ERROR_DISK_FULL = 112;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 
 // Exception codes of faults that have no run-time error number of their own.
 constexpr DWORD EXCEPTION_ILLEGAL_INSTRUCTION = 0xC000001D;

@@ -221,5 +221,7 @@ void RequestQuitFromSignal();
 
 // Makes RequestQuitFromSignal the handler of SIGINT, SIGTERM and SIGHUP (windowed programs).
 void InstallQuitSignals();
+// Holds those signals off the calling thread (a process on its way out).
+void HoldQuitSignals();
 
 }  // namespace win32

@@ -1,9 +1,11 @@
-// Quit requests from outside the program: SIGINT, SIGTERM and SIGHUP in a windowed program.
+// Quit requests from outside the program: SIGINT, SIGTERM and SIGHUP in a windowed program,
+// caught through the host's signal service.
 
 #include <signal.h>
 
 #include <atomic>
 
+#include "device/process/host_signals.h"
 #include "device/process/process.h"
 #include "platform/win32/user32_state.h"
 
@@ -14,8 +16,9 @@ namespace {
 std::atomic<bool> quitUnread{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void OnQuitSignal(int) {
+bool OnQuitSignal(const device::HostSignal&) {
   RequestQuitFromSignal();
+  return true;
 }
 
 }  // namespace
@@ -36,11 +39,13 @@ void RequestQuitFromSignal() {
 }
 
 void InstallQuitSignals() {
-  struct sigaction action {};
-  action.sa_handler = user32_detail::OnQuitSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    device::CatchSignal(signal, user32_detail::OnQuitSignal);
+  }
+}
+
+void HoldQuitSignals() {
+  device::HoldCaughtSignals();
 }
 
 }  // namespace win32

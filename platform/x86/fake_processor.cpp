@@ -27,7 +27,9 @@ FlagsProbe FakeProcessor::Probe(uint32_t mask) {
   return probe;
 }
 
-FlagsProbe FakeProcessor::InvertFlags(uint32_t mask) { return Probe(mask); }
+FlagsProbe FakeProcessor::InvertFlags(uint32_t mask) {
+  return Probe(mask);
+}
 
 FlagsProbe FakeProcessor::InvertFlagsOnAlignedStack(uint32_t mask) {
   FlagsProbe probe = Probe(mask);

@@ -10,7 +10,7 @@
 #include <map>
 #include <string_view>
 
-#include "device/clock/clock.h"
+#include "device/clock/fake_clock.h"
 #include "platform/x86/processor.h"
 
 namespace x86 {

@@ -1,18 +1,24 @@
+#include "device/seam/device_slot.h"
 #include "platform/x86/processor.h"
 
 namespace x86 {
 namespace {
 
-HostProcessor hostProcessor;
-Processor* installedProcessor = nullptr;
+Processor* MakeHostProcessor() {
+  return new HostProcessor;
+}
+
+device::DeviceSlot<Processor> processorSlot(MakeHostProcessor);
 
 }  // namespace
 
 Processor& CurrentProcessor() {
-  return installedProcessor != nullptr ? *installedProcessor : hostProcessor;
+  return processorSlot.Current();
 }
 
-void InstallProcessor(Processor* processor) { installedProcessor = processor; }
+void InstallProcessor(Processor* processor) {
+  processorSlot.Install(processor);
+}
 
 CpuidRegisters HostProcessor::Cpuid(uint32_t leaf) {
   CpuidRegisters r;

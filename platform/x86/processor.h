@@ -48,7 +48,8 @@ class Processor {
 // The processor the library talks to: the host processor unless a test installed another.
 Processor& CurrentProcessor();
 
-// Installs a processor (a fake in tests); nullptr puts the host processor back.
+// Installs a processor (a fake in tests); nullptr puts the host processor back. The rules of
+// device::DeviceSlot hold.
 void InstallProcessor(Processor* processor);
 
 // The processor this program runs on, through inline assembly for x86-64.

@@ -16,8 +16,12 @@
 
 namespace karn::testing {
 
-inline win32::HANDLE Output() { return win32::GetStdHandle(win32::STD_OUTPUT_HANDLE); }
-inline win32::HANDLE Input() { return win32::GetStdHandle(win32::STD_INPUT_HANDLE); }
+inline win32::HANDLE Output() {
+  return win32::GetStdHandle(win32::STD_OUTPUT_HANDLE);
+}
+inline win32::HANDLE Input() {
+  return win32::GetStdHandle(win32::STD_INPUT_HANDLE);
+}
 
 // The screen model of the console module over a fake console of the given size, without the
 // module's start-up (no reader thread).
@@ -42,7 +46,9 @@ class ScreenFixture : public ::testing::Test {
     CursorCopy = CellPosition{column, row};
     SetCursorCell(column, row);
   }
-  void Write(const std::string& text) { WriteToWindow(static_cast<uint32_t>(text.size()), text.data()); }
+  void Write(const std::string& text) {
+    WriteToWindow(static_cast<uint32_t>(text.size()), text.data());
+  }
   void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
     WindowTopLeft = static_cast<uint16_t>(top << 8 | left);
     WindowBottomRight = static_cast<uint16_t>(bottom << 8 | right);

@@ -21,11 +21,13 @@ class ConsoleServices : public ::testing::Test {
   HANDLE Out() { return GetStdHandle(STD_OUTPUT_HANDLE); }
   void Put(const std::string& text) {
     DWORD written = 0;
-    ASSERT_TRUE(WriteConsoleA(Out(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+    ASSERT_TRUE(
+        WriteConsoleA(Out(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
     EXPECT_EQ(written, text.size());
   }
   void MoveTo(int column, int row) {
-    ASSERT_TRUE(SetConsoleCursorPosition(Out(), COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}));
+    ASSERT_TRUE(SetConsoleCursorPosition(
+        Out(), COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}));
   }
   std::string Row(int row) { return console_.RowText(row); }
   COORD Cursor() {
@@ -51,22 +53,29 @@ TEST_F(ConsoleServices, ProcessedOutputMovesOnControlCharacters) {
   EXPECT_EQ(Row(1), "q         ");
 }
 
-TEST_F(ConsoleServices, LastColumnLeavesAPendingWrapThatTheNextCharacterTakes) {
+TEST_F(ConsoleServices, FillingTheLastColumnMovesTheCursorToTheNextLine) {
   Put("0123456789");
-  EXPECT_EQ(Cursor().X, 9);
-  EXPECT_EQ(Cursor().Y, 0);
-  EXPECT_EQ(Row(1), "          ");
+  EXPECT_EQ(Cursor().X, 0);
+  EXPECT_EQ(Cursor().Y, 1);
+  EXPECT_EQ(Row(0), "0123456789");
   Put("A");
   EXPECT_EQ(Row(1), "A         ");
   EXPECT_EQ(Cursor().X, 1);
   EXPECT_EQ(Cursor().Y, 1);
 
-  MoveTo(9, 2);  // a cursor move drops a pending wrap
+  MoveTo(9, 2);
   Put("B");
+  EXPECT_EQ(Cursor().X, 0);
+  EXPECT_EQ(Cursor().Y, 3);
   MoveTo(3, 2);
   Put("C");
   EXPECT_EQ(Row(2), "   C     B");
   EXPECT_EQ(Row(3), "          ");
+  // A tab that reaches the last column ends at the start of the next line.
+  MoveTo(9, 0);
+  Put("\tD");
+  EXPECT_EQ(Row(0), "012345678 ");
+  EXPECT_EQ(Row(1), "D         ");
 }
 
 TEST_F(ConsoleServices, WritingPastTheBottomRightScrollsTheBuffer) {
@@ -78,6 +87,29 @@ TEST_F(ConsoleServices, WritingPastTheBottomRightScrollsTheBuffer) {
   EXPECT_EQ(Row(2), "         x");
   EXPECT_EQ(Row(3), "y         ");
   EXPECT_EQ(console_.At(5, 3).attribute, 0x1F);
+}
+
+// A flush drops what a console holds; input from a pipe or a file is no console's and stays.
+TEST_F(ConsoleServices, FlushDropsConsoleInputOnly) {
+  struct Case {
+    const char* input;
+    bool isConsole;
+    BOOL answer;
+    size_t recordsLeft;
+  };
+  const Case cases[] = {
+      {.input = "console", .isConsole = true, .answer = TRUE, .recordsLeft = 0},
+      {.input = "pipe", .isConsole = false, .answer = FALSE, .recordsLeft = 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    console_.SetInputIsConsole(c.isConsole);
+    console_.PushText("ab");  // a key-down and a key-up record each
+    ASSERT_EQ(console_.PendingRecords(), 4u);
+    EXPECT_EQ(FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)), c.answer);
+    EXPECT_EQ(console_.PendingRecords(), c.recordsLeft);
+    console_.FlushInput();
+  }
 }
 
 TEST_F(ConsoleServices, WithoutWrapTheLastColumnIsOverwritten) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "device/terminal/key_event.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_device.h"
 #include "platform/win32/console_fake.h"
@@ -24,7 +25,8 @@ DWORD CountRun(void* parameter) {
 TEST(Threads, SuspendedThreadRunsOnResumeAndLeavesItsExitCode) {
   runs = 0;
   DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, CountRun, reinterpret_cast<void*>(42), CREATE_SUSPENDED, &id);
+  HANDLE thread =
+      CreateThread(nullptr, 0, CountRun, reinterpret_cast<void*>(42), CREATE_SUSPENDED, &id);
   ASSERT_NE(thread, nullptr);
   EXPECT_NE(id, 0u);
   EXPECT_NE(id, GetCurrentThreadId());
@@ -121,11 +123,11 @@ TEST(TerminateThread, AThreadReadingConsoleInputTakesNoFurtherRecord) {
   InstallConsoleDevice(&console);
   recordsTaken = 0;
   HANDLE thread = CreateThread(nullptr, 0, ReadUntilFailure, nullptr, 0, nullptr);
-  console.PushKey(30, 'a');
+  console.PushKey(device::scan::kA, 'a');
   console.WaitUntilIdle();  // both records taken, the thread waits for more
   EXPECT_EQ(recordsTaken.load(), 2);
   ASSERT_TRUE(TerminateThread(thread, 5));
-  console.PushKey(48, 'b');
+  console.PushKey(device::scan::kB, 'b');
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(recordsTaken.load(), 2);
   EXPECT_EQ(console.PendingRecords(), 2u);

@@ -2,15 +2,25 @@
 // semaphore, mouse records, and ending the reader.
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "device/terminal/key_event.h"
 #include "lib/console/win32/console_win32.h"
 #include "platform/win32/synch.h"
 #include "tests/console_win32/console_fixture.h"
 
 namespace karn::testing {
 namespace {
+
+namespace scan = device::scan;
 
 using win32::ENHANCED_KEY;
 using win32::LEFT_ALT_PRESSED;
@@ -38,28 +48,28 @@ struct KeyCase {
 
 TEST_F(KeyInput, TranslationTable) {
   const KeyCase cases[] = {
-      {"F1", 59, 0, 0, {0, 59}},
-      {"F10", 68, 0, 0, {0, 68}},
-      {"Up", 72, 0, ENHANCED_KEY, {0, 72}},
-      {"grey Up reported with 224", 72, 224, ENHANCED_KEY, {0, 72}},
-      {"Del", 83, 0, ENHANCED_KEY, {0, 83}},
-      {"keypad 7 with Num Lock", 71, '7', NUMLOCK_ON, {55}},
-      {"keypad Home", 71, 0, 0, {0, 71}},
-      {"a", 30, 'a', 0, {97}},
-      {"Enter", 28, 13, 0, {13}},
+      {"F1", scan::kF1, 0, 0, {0, scan::kF1}},
+      {"F10", scan::kF10, 0, 0, {0, scan::kF10}},
+      {"Up", scan::kUp, 0, ENHANCED_KEY, {0, scan::kUp}},
+      {"grey Up reported with 224", scan::kUp, 224, ENHANCED_KEY, {0, scan::kUp}},
+      {"Del", scan::kDelete, 0, ENHANCED_KEY, {0, scan::kDelete}},
+      {"keypad 7 with Num Lock", scan::kHome, '7', NUMLOCK_ON, {55}},
+      {"keypad Home", scan::kHome, 0, 0, {0, scan::kHome}},
+      {"a", scan::kA, 'a', 0, {97}},
+      {"Enter", scan::kEnter, 13, 0, {13}},
       {"character 224 of another key", 0, 224, 0, {224}},
-      {"Alt+a", 30, 'a', LEFT_ALT_PRESSED, {0, 30}},
-      {"AltGr+q typing @", 16, '@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, {0, 16}},
-      {"Alt+Enter", 28, 13, LEFT_ALT_PRESSED, {0, 28}},
-      {"F11", 87, 0, 0, {0}},
-      {"F12", 88, 0, 0, {0}},
-      {"Ctrl", 29, 0, LEFT_CTRL_PRESSED, {}},
-      {"left Shift", 42, 0, 0, {}},
-      {"right Shift", 54, 0, 0, {}},
-      {"Alt", 56, 0, LEFT_ALT_PRESSED, {}},
-      {"Caps Lock", 58, 0, 0, {}},
-      {"Num Lock", 69, 0, 0, {}},
-      {"Scroll Lock", 70, 0, 0, {}},
+      {"Alt+a", scan::kA, 'a', LEFT_ALT_PRESSED, {0, scan::kA}},
+      {"AltGr+q typing @", scan::kQ, '@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, {0, scan::kQ}},
+      {"Alt+Enter", scan::kEnter, 13, LEFT_ALT_PRESSED, {0, scan::kEnter}},
+      {"F11", scan::kF11, 0, 0, {0}},
+      {"F12", scan::kF12, 0, 0, {0}},
+      {"Ctrl", scan::kCtrl, 0, LEFT_CTRL_PRESSED, {}},
+      {"left Shift", scan::kLeftShift, 0, 0, {}},
+      {"right Shift", scan::kRightShift, 0, 0, {}},
+      {"Alt", scan::kAlt, 0, LEFT_ALT_PRESSED, {}},
+      {"Caps Lock", scan::kCapsLock, 0, 0, {}},
+      {"Num Lock", scan::kNumLock, 0, 0, {}},
+      {"Scroll Lock", scan::kScrollLock, 0, 0, {}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,7 +80,7 @@ TEST_F(KeyInput, TranslationTable) {
 }
 
 TEST_F(KeyInput, KeyUpAloneStoresNothing) {
-  console_.PushKey(30, 'a', 0, 'A', /*upToo=*/false);
+  console_.PushKey(scan::kA, 'a', 0, 'A', /*upToo=*/false);
   Idle();
   EXPECT_EQ(KeyCount.load(), 1u);
   win32::INPUT_RECORD up{};
@@ -85,7 +95,7 @@ TEST_F(KeyInput, KeyUpAloneStoresNothing) {
 
 TEST_F(KeyInput, KeysTypedAheadComeOutInTypingOrder) {
   console_.PushText("xy");
-  console_.PushKey(59, 0);  // F1
+  console_.PushKey(scan::kF1, 0);
   console_.PushText("z");
   Idle();
   EXPECT_EQ(KeyCount.load(), 5u);
@@ -96,7 +106,7 @@ TEST_F(KeyInput, ThirteenStoredTakeAnExtendedKeyFourteenRefuseEveryKey) {
   console_.PushText("abcdefghijklm");  // 13 codes
   Idle();
   ASSERT_EQ(KeyCount.load(), 13u);
-  console_.PushKey(72, 0, ENHANCED_KEY);  // Up: two more codes
+  console_.PushKey(scan::kUp, 0, ENHANCED_KEY);  // Up: two more codes
   console_.PushText("n");
   Idle();
   EXPECT_EQ(KeyCount.load(), 15u);
@@ -106,7 +116,7 @@ TEST_F(KeyInput, ThirteenStoredTakeAnExtendedKeyFourteenRefuseEveryKey) {
   console_.PushText("abcdefghijklmn");  // 14 codes
   Idle();
   console_.PushText("o");
-  console_.PushKey(59, 0);
+  console_.PushKey(scan::kF1, 0);
   Idle();
   EXPECT_EQ(KeyCount.load(), 14u);
   std::vector<int> codes = StoredCodes();
@@ -116,7 +126,7 @@ TEST_F(KeyInput, ThirteenStoredTakeAnExtendedKeyFourteenRefuseEveryKey) {
 
 TEST_F(KeyInput, OneSemaphoreReleasePerKeyAlsoForAnExtendedKey) {
   console_.PushText("a");
-  console_.PushKey(60, 0);  // F2
+  console_.PushKey(scan::kF2, 0);
   console_.PushText("b");
   Idle();
   ASSERT_EQ(KeyCount.load(), 4u);
@@ -181,6 +191,41 @@ TEST_F(KeyInput, StoppingBothKindsEndsTheReaderWhichTakesNoFurtherRecord) {
   EXPECT_NE(ReaderThreadId.load(), first);
   Idle();
   EXPECT_EQ(StoredCodes(), std::vector<int>{'k'});
+}
+
+// The scheduler's state letter of a thread of this process: R running, S sleeping, ...
+char ThreadState(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+// With keyboard input stopped WaitKey has nothing to wait on; it sleeps until input is
+// started again and a key comes, instead of spinning.
+TEST_F(KeyInput, WaitKeyWithoutKeyboardInputSleepsUntilAKeyComes) {
+  StopConsoleInput(KeyboardInput);
+  std::atomic<pid_t> waiter{0};
+  std::atomic<int> code{-1};
+  std::thread reader([&] {
+    waiter.store(static_cast<pid_t>(syscall(SYS_gettid)));
+    code.store(WaitKey());
+  });
+  // Asleep at twenty looks in a row: a thread that spins is seen running.
+  int asleep = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (asleep < 20 && std::chrono::steady_clock::now() < deadline) {
+    pid_t thread = waiter.load();
+    asleep = thread != 0 && ThreadState(thread) == 'S' ? asleep + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(asleep, 20);
+  EXPECT_EQ(code.load(), -1);
+  StartConsoleInput(KeyboardInput);
+  console_.PushText("k");
+  reader.join();
+  EXPECT_EQ(code.load(), 'k');
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "device/terminal/key_event.h"
 #include "lib/console/win32/console_win32.h"
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/text_input.h"
 #include "lib/runtime/text_output.h"
 #include "platform/win32/console_ctrl.h"
+#include "platform/win32/console_ctrl_probe.h"
 #include "platform/win32/handles.h"
 #include "tests/console_win32/console_fixture.h"
 
@@ -18,9 +20,6 @@ namespace karn::testing {
 namespace {
 
 using LineInput = ConsoleProgramFixture;
-
-constexpr uint8_t kBackspaceScan = 14;
-constexpr uint8_t kEscapeScan = 1;
 
 // Characters one by one, as the run-time asks a console channel for them.
 std::string ReadCharacters(int count) {
@@ -37,7 +36,7 @@ std::string ReadCharacters(int count) {
 
 TEST_F(LineInput, BackspaceRemovesTheLastCharacterAndEnterEndsTheLine) {
   console_.PushText("ab");
-  console_.PushKey(kBackspaceScan, 8);
+  console_.PushKey(device::scan::kBackspace, 8);
   console_.PushText("c\r");
   EXPECT_EQ(ReadCharacters(4), "ac\r\n");
   EXPECT_EQ(console_.RowText(0).substr(0, 4), "ac  ");
@@ -47,7 +46,7 @@ TEST_F(LineInput, BackspaceRemovesTheLastCharacterAndEnterEndsTheLine) {
 
 TEST_F(LineInput, EscapeErasesTheLine) {
   console_.PushText("abc");
-  console_.PushKey(kEscapeScan, 27);
+  console_.PushKey(device::scan::kEscape, 27);
   console_.PushText("d\r");
   std::string line;
   ASSERT_TRUE(ReadLine(line));
@@ -57,9 +56,9 @@ TEST_F(LineInput, EscapeErasesTheLine) {
 
 TEST_F(LineInput, ArrowAndFunctionKeysDoNothing) {
   console_.PushText("a");
-  console_.PushKey(72, 0, win32::ENHANCED_KEY);  // Up
-  console_.PushKey(75, 0, win32::ENHANCED_KEY);  // Left
-  console_.PushKey(59, 0);                       // F1
+  console_.PushKey(device::scan::kUp, 0, win32::ENHANCED_KEY);
+  console_.PushKey(device::scan::kLeft, 0, win32::ENHANCED_KEY);
+  console_.PushKey(device::scan::kF1, 0);
   console_.PushText("b\r");
   std::string line;
   ASSERT_TRUE(ReadLine(line));
@@ -74,6 +73,38 @@ TEST_F(LineInput, TheEchoStartsWhereOrdinaryOutputLeftTheCursor) {
   ASSERT_TRUE(ReadLine(line));
   EXPECT_EQ(line, "Al");
   EXPECT_EQ(console_.RowText(0).substr(0, 9), "Name? Al ");
+}
+
+// Output that fills the line leaves the cursor on the next one: the echo starts there and
+// writes over nothing of its own.
+TEST_F(LineInput, TheEchoAfterAFullLineStartsOnTheNextLine) {
+  Write(std::string(80, '#'));
+  console_.PushText("abc\r");
+  std::string line;
+  ASSERT_TRUE(ReadLine(line));
+  EXPECT_EQ(line, "abc");
+  EXPECT_EQ(console_.RowText(0), std::string(80, '#'));
+  EXPECT_EQ(console_.RowText(1).substr(0, 4), "abc ");
+  EXPECT_EQ(console_.CursorRow(), 2);
+  EXPECT_EQ(console_.CursorColumn(), 0);
+}
+
+// Input that comes through a pipe or from a file is no console's: the start-up flush leaves
+// it, and it reaches the program.
+TEST(LineInputAtStartUp, PipedInputWaitingAtStartUpReachesTheProgram) {
+  win32::FakeConsole console;
+  console.SetInputIsConsole(false);
+  StartRuntime();
+  win32::InstallConsoleDevice(&console);
+  console.PushText("early\r");
+  CatchBreak.store(true);
+  StartConsoleModule();
+  std::string line;
+  EXPECT_TRUE(ReadLine(line));
+  EXPECT_EQ(line, "early");
+  RunExitProcedures();
+  StopConsoleInput(KeyboardInput);
+  win32::InstallConsoleDevice(nullptr);
 }
 
 TEST_F(LineInput, The254thPrintableKeyOfALineIsIgnored) {
@@ -96,13 +127,13 @@ TEST_F(LineInput, The254thPrintableKeyOfALineIsIgnored) {
 
 TEST_F(LineInput, CtrlZEndsALineOnlyWhenAskedTo) {
   console_.PushText("a");
-  console_.PushKey(44, 26, win32::LEFT_CTRL_PRESSED);
+  console_.PushKey(device::scan::kZ, 26, win32::LEFT_CTRL_PRESSED);
   console_.PushText("b\r");
   EndLineOnCtrlZ = false;
   EXPECT_EQ(ReadCharacters(4), "ab\r\n");
   EndLineOnCtrlZ = true;
   console_.PushText("c");
-  console_.PushKey(44, 26, win32::LEFT_CTRL_PRESSED);
+  console_.PushKey(device::scan::kZ, 26, win32::LEFT_CTRL_PRESSED);
   EXPECT_EQ(ReadCharacters(3), "c\r\n");
   EndLineOnCtrlZ = false;
 }
@@ -138,7 +169,9 @@ TEST_F(LineInputDeathTest, BreakWithoutCatchBreakEndsTheProcess) {
 }
 
 bool markerRan = false;
-void MarkerProcedure() { markerRan = true; }
+void MarkerProcedure() {
+  markerRan = true;
+}
 
 TEST(ConsoleStartup, SetsUpTheConsoleAndTheExitProcedurePutsBackWhatItShould) {
   win32::FakeConsole console(80, 25);

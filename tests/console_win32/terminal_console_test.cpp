@@ -41,14 +41,21 @@ std::vector<KeyRecord> TakeKeys(TerminalConsole& console) {
 TEST(TerminalConsole, EveryKeyIsADownAndAnUpRecord) {
   device::FakeTerminal terminal;
   TerminalConsole console(terminal);
-  terminal.PushBytes("a\x1b[A\x1b" "b\x1bOP\x7f");
+  terminal.PushBytes(
+      "a\x1b[A\x1b"
+      "b\x1bOP\x7f");
   EXPECT_TRUE(console.WaitInput(0));
   const std::vector<KeyRecord> expected = {
-      {true, 30, 'A', 'a', 0},           {false, 30, 'A', 'a', 0},
-      {true, 72, 0x26, 0, ENHANCED_KEY}, {false, 72, 0x26, 0, ENHANCED_KEY},
-      {true, 48, 'B', 'b', LEFT_ALT_PRESSED}, {false, 48, 'B', 'b', LEFT_ALT_PRESSED},
-      {true, 59, 0x70, 0, 0},            {false, 59, 0x70, 0, 0},
-      {true, 14, 0x08, 8, 0},            {false, 14, 0x08, 8, 0},
+      {true, 30, 'A', 'a', 0},
+      {false, 30, 'A', 'a', 0},
+      {true, 72, 0x26, 0, ENHANCED_KEY},
+      {false, 72, 0x26, 0, ENHANCED_KEY},
+      {true, 48, 'B', 'b', LEFT_ALT_PRESSED},
+      {false, 48, 'B', 'b', LEFT_ALT_PRESSED},
+      {true, 59, 0x70, 0, 0},
+      {false, 59, 0x70, 0, 0},
+      {true, 14, 0x08, 8, 0},
+      {false, 14, 0x08, 8, 0},
   };
   EXPECT_EQ(TakeKeys(console), expected);
   EXPECT_FALSE(console.WaitInput(0));

@@ -84,7 +84,9 @@ TEST_F(WindowKeys, WaitKeyWaitsForMessagesUntilAKeyCame) {
                                              "peek", "dispatch", "peek"}));
 }
 
-void ReportExitProcedure() { std::fputs("exit procedure ran\n", stderr); }
+void ReportExitProcedure() {
+  std::fputs("exit procedure ran\n", stderr);
+}
 
 using WindowKeysDeathTest = WindowKeys;
 

@@ -9,7 +9,9 @@ namespace {
 
 using WindowWriter = ScreenFixture;
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
+std::string Blanks(size_t n) {
+  return std::string(n, ' ');
+}
 
 TEST_F(WindowWriter, RunStopsBeforeTheRightEdgeWhichIsWrittenAloneThenWraps) {
   PlaceAt(78, 5);
@@ -50,7 +52,8 @@ TEST_F(WindowWriter, TextStaysInsideANarrowWindowAndScrollsOnlyIt) {
 TEST_F(WindowWriter, LineFeedOnTheBottomRowScrollsAndKeepsTheColumn) {
   CurrentAttribute = 0x1E;
   ApplyAttribute();
-  for (int row = 0; row < 25; ++row) console_.Put(0, row, device::Cell{static_cast<uint8_t>('A' + row), 7});
+  for (int row = 0; row < 25; ++row)
+    console_.Put(0, row, device::Cell{static_cast<uint8_t>('A' + row), 7});
   PlaceAt(5, 24);
   Write("\n");
   EXPECT_EQ(Row(0)[0], 'B');
@@ -138,15 +141,14 @@ TEST_P(ScreenSize, GivesModeWordAndWindow) {
   EXPECT_EQ(WindowBottomRight, c.bottomRight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buffers, ScreenSize,
-    ::testing::Values(ScreenCase{40, 25, 0x001, 40, 25, 0x1827},
-                      ScreenCase{80, 25, 0x003, 80, 25, 0x184F},
-                      ScreenCase{80, 50, 0x103, 80, 50, 0x314F},
-                      ScreenCase{40, 26, 0x101, 40, 26, 0x1927},
-                      ScreenCase{132, 60, 0x103, 132, 60, 0x3B83},
-                      // Only the low 8 bits of the height: rows 0 to 43.
-                      ScreenCase{80, 300, 0x103, 80, 44, 0x2B4F}));
+INSTANTIATE_TEST_SUITE_P(Buffers, ScreenSize,
+                         ::testing::Values(ScreenCase{40, 25, 0x001, 40, 25, 0x1827},
+                                           ScreenCase{80, 25, 0x003, 80, 25, 0x184F},
+                                           ScreenCase{80, 50, 0x103, 80, 50, 0x314F},
+                                           ScreenCase{40, 26, 0x101, 40, 26, 0x1927},
+                                           ScreenCase{132, 60, 0x103, 132, 60, 0x3B83},
+                                           // Only the low 8 bits of the height: rows 0 to 43.
+                                           ScreenCase{80, 300, 0x103, 80, 44, 0x2B4F}));
 
 }  // namespace
 }  // namespace karn::testing

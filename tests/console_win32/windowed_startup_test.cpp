@@ -7,6 +7,7 @@
 #include "lib/runtime/startup.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_ctrl.h"
+#include "platform/win32/console_ctrl_probe.h"
 #include "platform/win32/console_device.h"
 #include "platform/win32/console_fake.h"
 #include "platform/win32/handles.h"
@@ -42,7 +43,8 @@ TEST(WindowedStartup, ChangesNoConsoleSetting) {
   win32::DWORD mode = 0;
   win32::GetConsoleMode(win32::GetStdHandle(win32::STD_OUTPUT_HANDLE), &mode);
   EXPECT_EQ(mode, win32::kInitialOutputMode);
-  EXPECT_EQ(win32::HandleAs<win32::FileObject>(win32::GetStdHandle(win32::STD_OUTPUT_HANDLE))->consoleWrite,
+  EXPECT_EQ(win32::HandleAs<win32::FileObject>(win32::GetStdHandle(win32::STD_OUTPUT_HANDLE))
+                ->consoleWrite,
             nullptr);
   win32::InstallConsoleDevice(nullptr);
 }

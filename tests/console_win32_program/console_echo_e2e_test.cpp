@@ -77,4 +77,14 @@ TEST(ConsoleEcho, TerminationSignalEndsTheProcessAndGivesTheTerminalBack) {
   ExpectCookedMode(window.TerminalSettings());
 }
 
+// Input through a pipe is no console's: the start-up flush leaves it, and every line of it
+// reaches the program.
+TEST(ConsoleEcho, PipedInputReachesTheProgram) {
+  std::string out = RunShell("printf 'hello\\rbye\\r' | timeout 20 " + std::string(ECHO_PROGRAM) +
+                             " 2>&1; echo \"exit=$?\"");
+  EXPECT_NE(out.find("[hello]"), std::string::npos) << out;
+  EXPECT_NE(out.find("[bye]"), std::string::npos) << out;
+  EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -77,8 +77,10 @@ TEST_P(EveryDepth, PixelReadZeroExtendsTheStoredBytes) {
 }
 
 TEST_P(EveryDepth, SpanFillStoresExactlyItsPixelsWhateverTheWriteOp) {
-  for (int32_t count : {1, 2, 3, 4, 5, 7, 9}) {
-    TestMode mode(12, 3, GetParam());
+  // Short spans, and spans either side of 256 4-byte units, from where one string store
+  // writes them.
+  for (int32_t count : {1, 2, 3, 4, 5, 7, 9, 255, 256, 257, 511, 512, 513, 1023, 1024, 1027}) {
+    TestMode mode(count + 3, 3, GetParam());
     mode.FillPage(0, 0x11111111);
     std::vector<uint8_t> before = mode.Snapshot();
     SelectWriteOp(Xor);
@@ -86,7 +88,9 @@ TEST_P(EveryDepth, SpanFillStoresExactlyItsPixelsWhateverTheWriteOp) {
     PixelRoutineTable.spanFill(1, count, 1);
     ExpectPixels(
         mode, 0,
-        [&](int32_t x, int32_t y) { return y == 1 && x >= 1 && x <= count ? 0xABCDEF12 : 0x11111111; },
+        [&](int32_t x, int32_t y) {
+          return y == 1 && x >= 1 && x <= count ? 0xABCDEF12 : 0x11111111;
+        },
         "span of " + std::to_string(count));
     EXPECT_EQ(mode.ChangeOutside(before, 0, 1, 1, count, 1), "");
   }
@@ -132,27 +136,33 @@ TEST_P(EveryDepth, KeyedImageLeavesThePictureWhereItsPixelsAreTheKey) {
 }
 
 TEST_P(EveryDepth, PageClearFillsPixelsAndPaddingExceptThreeBytePixelsInColour) {
-  for (uint32_t colour : {0u, 0x00A1B2C3u}) {
-    const int32_t bytes = (GetParam() + 1) / 8;
-    const int32_t padding = ((5 * bytes + 3) & ~3) - 5 * bytes + 8;  // pitch a multiple of 4
-    TestMode mode(5, 3, GetParam(), padding);
-    mode.Randomise(3);
-    std::vector<uint8_t> before(mode.Page(0), mode.Page(0) + 3 * mode.pitch());
-    BackgroundColour = colour;
-    PixelRoutineTable.pageClear();
-    ExpectPixels(mode, 0, [&](int32_t, int32_t) { return colour; }, "clear");
-    const bool paddingKept = bytes == 3 && colour != 0;
-    const uint32_t unit = bytes == 1   ? (colour & 0xFF) * 0x01010101u
-                          : bytes == 2 ? (colour & 0xFFFF) * 0x00010001u
-                                       : colour;
-    for (int32_t y = 0; y < 3; ++y) {
-      for (int32_t i = 5 * bytes; i < mode.pitch(); ++i) {
-        const int32_t offset = y * mode.pitch() + i;
-        const uint32_t expected = paddingKept ? before[offset] : (unit >> (8 * (offset % 4))) & 0xFF;
-        EXPECT_EQ(mode.Page(0)[offset], expected) << "row " << y << " padding byte " << i;
+  // A page of fewer than 256 4-byte units and one of more, which one string store clears.
+  for (const int32_t width : {5, 400}) {
+    for (uint32_t colour : {0u, 0x00A1B2C3u}) {
+      const int32_t bytes = (GetParam() + 1) / 8;
+      const int32_t padding = ((width * bytes + 3) & ~3) - width * bytes + 8;  // pitch: 4k
+      TestMode mode(width, 3, GetParam(), padding);
+      mode.Randomise(3);
+      std::vector<uint8_t> before(mode.Page(0), mode.Page(0) + 3 * mode.pitch());
+      BackgroundColour = colour;
+      PixelRoutineTable.pageClear();
+      ExpectPixels(
+          mode, 0, [&](int32_t, int32_t) { return colour; },
+          "clear " + std::to_string(width) + " wide");
+      const bool paddingKept = bytes == 3 && colour != 0;
+      const uint32_t unit = bytes == 1   ? (colour & 0xFF) * 0x01010101u
+                            : bytes == 2 ? (colour & 0xFFFF) * 0x00010001u
+                                         : colour;
+      for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t i = width * bytes; i < mode.pitch(); ++i) {
+          const int32_t offset = y * mode.pitch() + i;
+          const uint32_t expected =
+              paddingKept ? before[offset] : (unit >> (8 * (offset % 4))) & 0xFF;
+          EXPECT_EQ(mode.Page(0)[offset], expected) << "row " << y << " padding byte " << i;
+        }
       }
+      EXPECT_TRUE(mode.GuardsIntact());
     }
-    EXPECT_TRUE(mode.GuardsIntact());
   }
 }
 

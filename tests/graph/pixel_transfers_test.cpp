@@ -32,7 +32,9 @@ TEST(DrawRow, StartingLeftOfTheWindowSkipsTheFirstSourcePixels) {
   DrawRow(-2, 9, 0, row.data());  // absolute 1 to 12 on row 1
   ExpectPixels(
       mode, 0,
-      [](int32_t x, int32_t y) -> uint32_t { return y == 1 && x >= 3 && x <= 7 ? 0x100 + (x - 1) : 0; },
+      [](int32_t x, int32_t y) -> uint32_t {
+        return y == 1 && x >= 3 && x <= 7 ? 0x100 + (x - 1) : 0;
+      },
       "row");
 }
 
@@ -41,8 +43,8 @@ TEST(DrawRow, OutsideTheWindowRowsMoveNothing) {
   SelectViewport(2, 1, 7, 2, 1);
   std::vector<uint8_t> row = NumberedRow(12);
   std::vector<uint8_t> before = mode.Snapshot();
-  DrawRow(0, 9, -1, row.data());   // row 0: above
-  DrawRow(0, 9, 2, row.data());    // row 3: below
+  DrawRow(0, 9, -1, row.data());    // row 0: above
+  DrawRow(0, 9, 2, row.data());     // row 3: below
   DrawRow(-12, -3, 0, row.data());  // ends left of the window
   DrawRow(6, 9, 0, row.data());     // starts right of it
   EXPECT_EQ(mode.Snapshot(), before);
@@ -53,7 +55,8 @@ TEST(DrawBlock, OnePixelAndBadRectangles) {
   const uint8_t pixel[1] = {0x42};
   DrawBlock(3, 4, 3, 4, pixel);
   EXPECT_EQ(ResultCode, 0);
-  ExpectPixels(mode, 0, [](int32_t x, int32_t y) { return x == 3 && y == 4 ? 0x42u : 0u; }, "one");
+  ExpectPixels(
+      mode, 0, [](int32_t x, int32_t y) { return x == 3 && y == 4 ? 0x42u : 0u; }, "one");
 
   std::vector<uint8_t> before = mode.Snapshot();
   const uint8_t block[64] = {9, 9, 9, 9, 9, 9, 9, 9};
@@ -81,6 +84,42 @@ TEST(DrawBlock, ClippedRowsStillAdvanceTheSource) {
         return (y - 1) * 3 + (x - 1) + 1;
       },
       "block");
+}
+
+// The span calls a block makes, recorded in place of the members.
+struct SpanCall {
+  int32_t offset, y, count;
+  const uint8_t* buffer;
+  bool operator==(const SpanCall&) const = default;
+};
+std::vector<SpanCall> SpanCalls;
+
+TEST(DrawBlock, OneSpanCallForEachRowInsideTheWindow) {
+  TestMode mode(10, 8, 16);
+  SelectViewport(2, 3, 7, 5, 1);  // window (2, 3)-(7, 5), origin (2, 3)
+  PixelRoutineTable.spanWrite = [](int32_t offset, int32_t y, int32_t count,
+                                   const uint8_t* source) {
+    SpanCalls.push_back(SpanCall{offset, y, count, source});
+  };
+  PixelRoutineTable.spanRead = [](int32_t offset, int32_t y, int32_t count, uint8_t* destination) {
+    SpanCalls.push_back(SpanCall{offset, y, count, destination});
+  };
+  uint8_t block[9 * 6 * 2] = {};
+  // Viewport (-3, -1)-(5, 4): absolute x -1..7, cut to 2..7 (3 pixels skipped); absolute
+  // rows 2..7, of which 3..5 are inside. Rows are 18 bytes.
+  const std::vector<SpanCall> expected = {
+      {4, 3, 12, block + 18 + 6}, {4, 4, 12, block + 36 + 6}, {4, 5, 12, block + 54 + 6}};
+  SpanCalls.clear();
+  DrawBlock(-3, -1, 5, 4, block);
+  EXPECT_TRUE(SpanCalls == expected);
+  SpanCalls.clear();
+  CaptureBlock(-3, -1, 5, 4, block);
+  EXPECT_TRUE(SpanCalls == expected);
+  SpanCalls.clear();
+  DrawBlock(6, -1, 9, 4, block);  // absolute x 8..11: right of the window
+  DrawBlock(-3, 3, 5, 6, block);  // absolute rows 6..9: below it
+  EXPECT_TRUE(SpanCalls.empty());
+  EXPECT_EQ(ResultCode, 0);
 }
 
 TEST(CaptureBlock, ReadsOnlyPixelsInsideTheWindow) {

@@ -58,11 +58,10 @@ TEST(Addr2line, TheReportedAddressNamesTheFaultingSourceLine) {
     const char* number;
   };
   const Case cases[] = {
-      {"divide", "200"},  // the faulting instruction
-      {"access", "216"},
-      {"call", "203"},    // the call of RunError
-      {"write", "101"},   // the output statement
-      {"signal", "306"},  // the call into the library in which Ctrl+C arrived
+      {"divide", "200"},                   // the faulting instruction
+      {"access", "216"}, {"call", "203"},  // the call of RunError
+      {"write", "101"},                    // the output statement
+      {"signal", "306"},                   // the call into the library in which Ctrl+C arrived
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -1,6 +1,6 @@
 // Processor faults and signals as run-time errors (OS/2 flavour).
 
-#include "lib/runtime/fault_handlers.h"
+#include "lib/runtime/exceptions.h"
 
 #include <fenv.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "device/process/executable_image.h"
+#include "device/process/host_signals.h"
 #include "lib/runtime/run_error.h"
+#include "platform/os2/exception_services.h"
 #include "tests/runtime/runtime_test_support.h"
 
 namespace karn {
@@ -112,7 +115,7 @@ TEST(FaultDeathTest, EachFaultEndsAsItsRunErrorWithExitCode4) {
 // The int3 instruction reports the address after it; the error names the int3 itself.
 uintptr_t breakpointAddress = 0;
 void CompareWithTheBreakpoint() {
-  bool same = ErrorAddress == breakpointAddress - ExecutableLoadAddress();
+  bool same = ErrorAddress == breakpointAddress - device::ExecutableLoadAddress();
   (void)!::write(2, same ? "at the int3 " : "elsewhere ", same ? 12 : 10);
 }
 
@@ -147,39 +150,58 @@ TEST(FaultDeathTest, AFaultInsideTheHandlersExitChainIsReportedToo) {
               ExitedWithCode(4), "^exit " KARN_RUN_ERROR("200") "$");
 }
 
-TEST(FaultMapping, SignalCodesGiveTheRunErrorNumbers) {
+// From the host's signal through the OS/2 exception to the run-time error number.
+TEST(FaultMapping, HostSignalsGiveTheirExceptionsAndTheRunErrorNumbers) {
   struct Case {
     int signal;
     int code;
+    bool stackOverflow;
+    os2::ULONG exception;
+    os2::ULONG signalInfo;
     int32_t number;
   };
   const Case cases[] = {
-      {SIGFPE, FPE_INTDIV, 200},
-      {SIGFPE, FPE_FLTDIV, 200},
-      {SIGFPE, FPE_INTOVF, 215},
-      {SIGFPE, FPE_FLTOVF, 205},
-      {SIGFPE, FPE_FLTUND, 206},
-      {SIGFPE, FPE_FLTINV, 207},
-      {SIGFPE, FPE_FLTSUB, 201},
-      {SIGSEGV, SEGV_MAPERR, 216},
-      {SIGSEGV, SEGV_ACCERR, 216},
-      {SIGBUS, BUS_ADRERR, 216},
-      {SIGTRAP, TRAP_BRKPT, 305},
-      {SIGILL, ILL_ILLOPC, static_cast<int32_t>(0xC000001C)},
-      {SIGILL, ILL_PRVOPC, static_cast<int32_t>(0xC0000096)},
+      {SIGFPE, FPE_INTDIV, false, os2::XCPT_INTEGER_DIVIDE_BY_ZERO, 0, 200},
+      {SIGFPE, FPE_FLTDIV, false, os2::XCPT_FLOAT_DIVIDE_BY_ZERO, 0, 200},
+      {SIGFPE, FPE_INTOVF, false, os2::XCPT_INTEGER_OVERFLOW, 0, 215},
+      {SIGFPE, FPE_FLTOVF, false, os2::XCPT_FLOAT_OVERFLOW, 0, 205},
+      {SIGFPE, FPE_FLTUND, false, os2::XCPT_FLOAT_UNDERFLOW, 0, 206},
+      {SIGFPE, FPE_FLTINV, false, os2::XCPT_FLOAT_INVALID_OPERATION, 0, 207},
+      {SIGFPE, FPE_FLTRES, false, os2::XCPT_FLOAT_INVALID_OPERATION, 0, 207},
+      {SIGFPE, FPE_FLTSUB, false, os2::XCPT_ARRAY_BOUNDS_EXCEEDED, 0, 201},
+      {SIGSEGV, SEGV_MAPERR, false, os2::XCPT_ACCESS_VIOLATION, 0, 216},
+      {SIGSEGV, SEGV_ACCERR, false, os2::XCPT_ACCESS_VIOLATION, 0, 216},
+      {SIGSEGV, SEGV_MAPERR, true, os2::XCPT_UNABLE_TO_GROW_STACK, 0, 202},
+      {SIGBUS, BUS_ADRERR, false, os2::XCPT_ACCESS_VIOLATION, 0, 216},
+      {SIGTRAP, TRAP_BRKPT, false, os2::XCPT_BREAKPOINT, 0, 305},
+      {SIGILL, ILL_ILLOPC, false, 0xC000001C, 0, static_cast<int32_t>(0xC000001C)},
+      {SIGILL, ILL_PRVOPC, false, 0xC0000096, 0, static_cast<int32_t>(0xC0000096)},
+      {SIGINT, SI_USER, false, os2::XCPT_SIGNAL, os2::XCPT_SIGNAL_INTR, 306},
+      {SIGQUIT, SI_USER, false, os2::XCPT_SIGNAL, os2::XCPT_SIGNAL_BREAK, 307},
+      {SIGTERM, SI_USER, false, os2::XCPT_SIGNAL, os2::XCPT_SIGNAL_KILLPROC, 308},
+      {SIGHUP, SI_USER, false, os2::XCPT_SIGNAL, os2::XCPT_SIGNAL_KILLPROC, 308},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RunErrorForFault(c.signal, c.code), c.number)
+    os2::ULONG exception = 0;
+    os2::ULONG info = 0;
+    ASSERT_TRUE(os2::ExceptionForHostSignal(c.signal, c.code, c.stackOverflow, exception, info))
+        << "signal " << c.signal << " code " << c.code;
+    EXPECT_EQ(exception, c.exception) << "signal " << c.signal << " code " << c.code;
+    EXPECT_EQ(info, c.signalInfo) << "signal " << c.signal;
+    EXPECT_EQ(RunErrorForException(exception, info), c.number)
         << "signal " << c.signal << " code " << c.code;
   }
+  os2::ULONG exception = 0;
+  os2::ULONG info = 0;
+  EXPECT_FALSE(os2::ExceptionForHostSignal(SIGUSR1, SI_USER, false, exception, info));
 }
 
 TEST(FaultMapping, OnlyFaultsNearTheStackPointerAreStackOverflows) {
   const uintptr_t sp = 0x7ffc'0000'0000;
-  EXPECT_TRUE(IsStackOverflow(sp - 8, sp));
-  EXPECT_TRUE(IsStackOverflow(sp + 4096, sp));
-  EXPECT_FALSE(IsStackOverflow(0, sp));
-  EXPECT_FALSE(IsStackOverflow(sp - (1u << 20), sp));
+  EXPECT_TRUE(device::IsStackOverflow(sp - 8, sp));
+  EXPECT_TRUE(device::IsStackOverflow(sp + 4096, sp));
+  EXPECT_FALSE(device::IsStackOverflow(0, sp));
+  EXPECT_FALSE(device::IsStackOverflow(sp - (1u << 20), sp));
 }
 
 }  // namespace

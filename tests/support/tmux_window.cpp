@@ -60,9 +60,9 @@ TmuxWindow::TmuxWindow(const std::string& program, int columns, int rows) : rows
   std::filesystem::create_directories(dir_);
   // The shell catches Ctrl+C itself (a handler, which the program does not inherit), so that
   // it lives on to record how the program ended.
-  std::string script = "trap : INT QUIT; " + program + "; echo \\$? > " +
-                       (dir_ / "exit").string() + "; stty -a > " + (dir_ / "stty.part").string() +
-                       "; mv " + (dir_ / "stty.part").string() + " " + (dir_ / "stty").string() +
+  std::string script = "trap : INT QUIT; " + program + "; echo \\$? > " + (dir_ / "exit").string() +
+                       "; stty -a > " + (dir_ / "stty.part").string() + "; mv " +
+                       (dir_ / "stty.part").string() + " " + (dir_ / "stty").string() +
                        "; exec sleep 600";
   Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
        " -s main \"sh -c '" + script + "'\"");
@@ -92,7 +92,9 @@ std::string TmuxWindow::ScreenText() {
   return text;
 }
 
-std::string TmuxWindow::Line(int number) { return Screen()[static_cast<size_t>(number - 1)]; }
+std::string TmuxWindow::Line(int number) {
+  return Screen()[static_cast<size_t>(number - 1)];
+}
 
 bool TmuxWindow::Shows(std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -102,13 +104,17 @@ bool TmuxWindow::Shows(std::string line) {
   return false;
 }
 
-void TmuxWindow::Keys(const std::string& keys) { Tmux("send-keys -t main " + keys); }
+void TmuxWindow::Keys(const std::string& keys) {
+  Tmux("send-keys -t main " + keys);
+}
 
 std::string TmuxWindow::Cursor() {
   return Tmux("display -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'");
 }
 
-bool TmuxWindow::Ended() { return std::filesystem::exists(dir_ / "stty"); }
+bool TmuxWindow::Ended() {
+  return std::filesystem::exists(dir_ / "stty");
+}
 
 std::string TmuxWindow::ExitCode() {
   std::string text = ReadFile(dir_ / "exit");
@@ -116,6 +122,8 @@ std::string TmuxWindow::ExitCode() {
   return text;
 }
 
-std::string TmuxWindow::TerminalSettings() { return ReadFile(dir_ / "stty"); }
+std::string TmuxWindow::TerminalSettings() {
+  return ReadFile(dir_ / "stty");
+}
 
 }  // namespace karn::testing

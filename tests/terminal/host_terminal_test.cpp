@@ -11,9 +11,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "device/clock/fake_clock.h"
 #include "tests/terminal/event_printing.h"
 
 namespace device {
@@ -161,6 +163,46 @@ TEST(HostTerminal, ReadingPresentsFirstAndLoneEscWaitsForTheTimeout) {
   EXPECT_NE(Drain(pty.master).find('r'), std::string::npos);
 }
 
+// Frame pacing and the Esc timeout run on the clock device: with a fake clock installed,
+// only its time counts.
+class HostTerminalOnAFakeClock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_.SetMilliseconds(1000);
+    InstallClock(&clock_);
+  }
+  void TearDown() override { InstallClock(nullptr); }
+  FakeClock clock_;
+};
+
+TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().SetCursorVisible(false);
+  terminal.Refresh();
+  ASSERT_FALSE(Drain(pty.master).empty());
+  terminal.Screen().Put(0, 0, {'a', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: the frame time has not passed
+  clock_.AdvanceMilliseconds(17);
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master), "\x1b[1;1Ha");
+}
+
+TEST_F(HostTerminalOnAFakeClock, ALoneEscWaitsForTheFakeClocksTimeout) {
+  Pty pty;
+  Pipe in;
+  HostTerminal terminal(in.fds[0], pty.slave);
+  ASSERT_EQ(write(in.fds[1], "\x1b", 1), 1);
+  InputEvent event;
+  EXPECT_FALSE(terminal.PeekEvent(event));  // read, and waiting as a possible sequence
+  clock_.AdvanceMilliseconds(KeyDecoder::kEscapeTimeoutMs - 1);
+  EXPECT_FALSE(terminal.PeekEvent(event));
+  clock_.AdvanceMilliseconds(1);
+  ASSERT_TRUE(terminal.PeekEvent(event));
+  EXPECT_EQ(event.key.character, 27);
+}
+
 TEST(HostTerminal, CancelWaitWakesABlockedReader) {
   Pty pty;
   HostTerminal terminal(pty.slave, pty.slave);
@@ -196,6 +238,17 @@ TEST(HostTerminal, RestoreSendsTheLastFrameAndGivesEverythingBack) {
   EXPECT_EQ(Drain(pty.master, 5), "");  // nothing after the restore
 }
 
+// Waits (up to ten seconds) until `condition` holds; answers whether it did.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // A restore while another thread presents (a control-handler thread ending the process
 // while the program draws) waits for that frame and lets no later one out.
 TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
@@ -203,24 +256,51 @@ TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
   for (int round = 0; round < 20; ++round) {
     Pty pty;
     std::atomic<bool> stop{false};
+    std::atomic<size_t> received{0};
+    std::mutex outMutex;
     std::string out;
     std::thread drain([&] {
-      while (!stop.load()) out += Drain(pty.master, 5);
-      out += Drain(pty.master, 20);
+      // One read at a time: Drain would go on for as long as the drawer writes.
+      pollfd p{pty.master, POLLIN, 0};
+      while (!stop.load()) {
+        if (poll(&p, 1, 5) <= 0) continue;
+        char buffer[4096];
+        ssize_t n = read(pty.master, buffer, sizeof buffer);
+        if (n <= 0) continue;
+        std::lock_guard<std::mutex> lock(outMutex);
+        out.append(buffer, static_cast<size_t>(n));
+        received.store(out.size());
+      }
     });
     {
       HostTerminal terminal(pty.slave, pty.slave);
+      std::atomic<int> bells{0};
       std::thread drawer([&] {
-        while (!stop.load()) terminal.Bell();
+        while (!stop.load()) {
+          terminal.Bell();
+          bells.fetch_add(1);
+        }
       });
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      // The drawer is presenting and its frames reach the other side before the restore,
+      // and it goes on trying after it.
+      bool drawing = WaitUntil([&] { return bells.load() > 10 && received.load() > 0; });
       terminal.Restore();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const int bellsAtRestore = bells.load();
+      bool drawingOn = WaitUntil([&] { return bells.load() > bellsAtRestore + 10; });
       stop.store(true);
       drawer.join();
+      drain.join();
+      ASSERT_TRUE(drawing && drawingOn) << round;
     }
-    drain.join();
-    ASSERT_GE(out.size(), tail.size()) << round;
+    // Every write has been made; what is still on its way arrives now.
+    bool tailSeen = WaitUntil([&] {
+      out += Drain(pty.master, 5);
+      return out.size() >= tail.size() && out.substr(out.size() - tail.size()) == tail;
+    });
+    out += Drain(pty.master, 50);
+    ASSERT_TRUE(tailSeen) << round << ": "
+                          << testing::PrintToString(
+                                 out.substr(out.size() < 40 ? 0 : out.size() - 40));
     ASSERT_EQ(out.substr(out.size() - tail.size()), tail)
         << round << ": " << testing::PrintToString(out.substr(out.size() - 40));
   }

@@ -103,9 +103,17 @@ TEST(TickviewInTmux, RunsItsTimersRestartsThemAndEndsOnEsc) {
   double timer1 = window.Timer(10);
   double timer2 = window.Timer(11);
   window.Keys("x F1 Up a Enter Space");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_GT(window.Timer(10), timer1);
-  EXPECT_GT(window.Timer(11), timer2);
+  // Both timers move on by a few tenths without falling back on the way.
+  bool fellBack = false;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        double now1 = window.Timer(10);
+        double now2 = window.Timer(11);
+        fellBack = fellBack || now1 < timer1 || now2 < timer2;
+        return now1 > timer1 + 0.3 && now2 > timer2 + 0.3;
+      },
+      10));
+  EXPECT_FALSE(fellBack);
   EXPECT_FALSE(window.Ended());
 
   // 2 restarts timer 2 only.

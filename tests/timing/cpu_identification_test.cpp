@@ -16,15 +16,20 @@ using timing_fakes::kTscFeature;
 using timing_fakes::MakeCpuidProcessor;
 using timing_fakes::MakeIntel;
 
+// What the identification finds; a feature not named is absent.
+struct Features {
+  bool cpuid = false;
+  bool tsc = false;
+  bool mmx = false;
+  bool threeDNow = false;
+};
+
 struct IdentityCase {
   const char* processor;
   std::function<void(x86::FakeProcessor&)> build;
   uint32_t typeCode;
   const char* name;
-  bool cpuid;
-  bool tsc;
-  bool mmx;
-  bool threeDNow;
+  Features features;
 };
 
 void NoCpuid(x86::FakeProcessor& cpu, bool alignChangeable) {
@@ -33,78 +38,128 @@ void NoCpuid(x86::FakeProcessor& cpu, bool alignChangeable) {
 }
 
 const IdentityCase kIdentityCases[] = {
-    {"80386", [](x86::FakeProcessor& c) { NoCpuid(c, false); }, 1, "Intel 80386", false,
-     false, false, false},
-    {"80486 without CPUID", [](x86::FakeProcessor& c) { NoCpuid(c, true); }, 2,
-     "Intel 80486", false, false, false, false},
-    {"486 of another vendor (division keeps the zero flag)",
-     [](x86::FakeProcessor& c) {
-       NoCpuid(c, true);
-       c.SetDivisionKeepsZeroFlag(true);
-     },
-     0x8002, "Intel 80486", false, false, false, false},
-    {"Pentium whose ID flag only changes at the second probe",
-     [](x86::FakeProcessor& c) {
-       NoCpuid(c, true);
-       // Fixed at HasCpuid, changeable at IsIdFlagFixed, for each of three identifications.
-       c.QueueIdFlagChangeable({false, true, false, true, false, true});
-     },
-     3, "Intel Pentium(R)", false, false, false, false},
-    {"highest leaf 0",
-     [](x86::FakeProcessor& c) {
-       MakeIntel(c, 6, 8, kTscFeature | kMmxFeature);
-       c.SetVendor("GenuineIntel", 0);
-     },
-     7, "Unknown Pentium", true, false, false, false},
-    {"highest leaf negative as a signed number",
-     [](x86::FakeProcessor& c) {
-       MakeIntel(c, 5, 2, kTscFeature | kMmxFeature);
-       c.SetVendor("GenuineIntel", 0x80000004u);
-     },
-     7, "Unknown Pentium", true, false, false, false},
-    {"family 4", [](x86::FakeProcessor& c) { MakeIntel(c, 4, 3, 0); }, 2, "Intel 80486",
-     true, false, false, false},
-    {"family 5 with TSC and MMX",
-     [](x86::FakeProcessor& c) { MakeIntel(c, 5, 4, kTscFeature | kMmxFeature); }, 3,
-     "Intel Pentium(R)", true, true, true, false},
-    {"family 6 model 1", [](x86::FakeProcessor& c) { MakeIntel(c, 6, 1, kTscFeature); }, 4,
-     "Intel PentiumPro(R)", true, true, false, false},
-    {"family 6 model 6",
-     [](x86::FakeProcessor& c) { MakeIntel(c, 6, 6, kTscFeature | kMmxFeature); }, 5,
-     "Intel PentiumII(R)", true, true, true, false},
-    {"family 6 model 8",
-     [](x86::FakeProcessor& c) { MakeIntel(c, 6, 8, kTscFeature | kMmxFeature); }, 5,
-     "Intel PentiumII(R)", true, true, true, false},
-    {"family 7", [](x86::FakeProcessor& c) { MakeIntel(c, 7, 0, kMmxFeature); }, 6,
-     "Intel PentiumIII(R)", true, false, true, false},
-    {"family 15", [](x86::FakeProcessor& c) { MakeIntel(c, 15, 2, kTscFeature); }, 7,
-     "Unknown Pentium", true, true, false, false},
-    {"family 3 with CPUID", [](x86::FakeProcessor& c) { MakeIntel(c, 3, 0, 0); }, 7,
-     "Unknown Pentium", true, false, false, false},
-    {"family 5 of another vendor with 3DNow!",
-     [](x86::FakeProcessor& c) {
-       MakeCpuidProcessor(c, "AuthenticAMD", 5, 8, kTscFeature | kMmxFeature);
-       c.SetLeaf(0x80000000u, {0x80000001u, 0, 0, 0});
-       c.SetLeaf(0x80000001u, {0, 0, 0, 0x80000000u});
-     },
-     0x8003, "Intel Pentium(R)", true, true, true, true},
-    {"3DNow! bit with the highest extended leaf exactly 0x80000000",
-     [](x86::FakeProcessor& c) {
-       MakeCpuidProcessor(c, "AuthenticAMD", 6, 2, kTscFeature | kMmxFeature);
-       c.SetLeaf(0x80000000u, {0x80000000u, 0, 0, 0});
-       c.SetLeaf(0x80000001u, {0, 0, 0, 0x80000000u});
-     },
-     0x8005, "Intel PentiumII(R)", true, true, true, false},
-    {"extended leaves without the 3DNow! bit",
-     [](x86::FakeProcessor& c) {
-       MakeCpuidProcessor(c, "AuthenticAMD", 6, 2, kTscFeature | kMmxFeature);
-       c.SetLeaf(0x80000000u, {0x80000008u, 0, 0, 0});
-       c.SetLeaf(0x80000001u, {0, 0, 0xFFFFFFFFu, 0x7FFFFFFFu});
-     },
-     0x8005, "Intel PentiumII(R)", true, true, true, false},
-    {"vendor text differing in its last word",
-     [](x86::FakeProcessor& c) { MakeCpuidProcessor(c, "GenuineIntex", 6, 1, 0); }, 0x8004,
-     "Intel PentiumPro(R)", true, false, false, false},
+    {.processor = "80386",
+     .build = [](x86::FakeProcessor& c) { NoCpuid(c, false); },
+     .typeCode = 1,
+     .name = "Intel 80386",
+     .features = {}},
+    {.processor = "80486 without CPUID",
+     .build = [](x86::FakeProcessor& c) { NoCpuid(c, true); },
+     .typeCode = 2,
+     .name = "Intel 80486",
+     .features = {}},
+    {.processor = "486 of another vendor (division keeps the zero flag)",
+     .build =
+         [](x86::FakeProcessor& c) {
+           NoCpuid(c, true);
+           c.SetDivisionKeepsZeroFlag(true);
+         },
+     .typeCode = 0x8002,
+     .name = "Intel 80486",
+     .features = {}},
+    {.processor = "Pentium whose ID flag only changes at the second probe",
+     .build =
+         [](x86::FakeProcessor& c) {
+           NoCpuid(c, true);
+           // Fixed at HasCpuid, changeable at IsIdFlagFixed, for each of three identifications.
+           c.QueueIdFlagChangeable({false, true, false, true, false, true});
+         },
+     .typeCode = 3,
+     .name = "Intel Pentium(R)",
+     .features = {}},
+    {.processor = "highest leaf 0",
+     .build =
+         [](x86::FakeProcessor& c) {
+           MakeIntel(c, 6, 8, kTscFeature | kMmxFeature);
+           c.SetVendor("GenuineIntel", 0);
+         },
+     .typeCode = 7,
+     .name = "Unknown Pentium",
+     .features = {.cpuid = true}},
+    {.processor = "highest leaf negative as a signed number",
+     .build =
+         [](x86::FakeProcessor& c) {
+           MakeIntel(c, 5, 2, kTscFeature | kMmxFeature);
+           c.SetVendor("GenuineIntel", 0x80000004u);
+         },
+     .typeCode = 7,
+     .name = "Unknown Pentium",
+     .features = {.cpuid = true}},
+    {.processor = "family 4",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 4, 3, 0); },
+     .typeCode = 2,
+     .name = "Intel 80486",
+     .features = {.cpuid = true}},
+    {.processor = "family 5 with TSC and MMX",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 5, 4, kTscFeature | kMmxFeature); },
+     .typeCode = 3,
+     .name = "Intel Pentium(R)",
+     .features = {.cpuid = true, .tsc = true, .mmx = true}},
+    {.processor = "family 6 model 1",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 6, 1, kTscFeature); },
+     .typeCode = 4,
+     .name = "Intel PentiumPro(R)",
+     .features = {.cpuid = true, .tsc = true}},
+    {.processor = "family 6 model 6",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 6, 6, kTscFeature | kMmxFeature); },
+     .typeCode = 5,
+     .name = "Intel PentiumII(R)",
+     .features = {.cpuid = true, .tsc = true, .mmx = true}},
+    {.processor = "family 6 model 8",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 6, 8, kTscFeature | kMmxFeature); },
+     .typeCode = 5,
+     .name = "Intel PentiumII(R)",
+     .features = {.cpuid = true, .tsc = true, .mmx = true}},
+    {.processor = "family 7",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 7, 0, kMmxFeature); },
+     .typeCode = 6,
+     .name = "Intel PentiumIII(R)",
+     .features = {.cpuid = true, .mmx = true}},
+    {.processor = "family 15",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 15, 2, kTscFeature); },
+     .typeCode = 7,
+     .name = "Unknown Pentium",
+     .features = {.cpuid = true, .tsc = true}},
+    {.processor = "family 3 with CPUID",
+     .build = [](x86::FakeProcessor& c) { MakeIntel(c, 3, 0, 0); },
+     .typeCode = 7,
+     .name = "Unknown Pentium",
+     .features = {.cpuid = true}},
+    {.processor = "family 5 of another vendor with 3DNow!",
+     .build =
+         [](x86::FakeProcessor& c) {
+           MakeCpuidProcessor(c, "AuthenticAMD", 5, 8, kTscFeature | kMmxFeature);
+           c.SetLeaf(0x80000000u, {0x80000001u, 0, 0, 0});
+           c.SetLeaf(0x80000001u, {0, 0, 0, 0x80000000u});
+         },
+     .typeCode = 0x8003,
+     .name = "Intel Pentium(R)",
+     .features = {.cpuid = true, .tsc = true, .mmx = true, .threeDNow = true}},
+    {.processor = "3DNow! bit with the highest extended leaf exactly 0x80000000",
+     .build =
+         [](x86::FakeProcessor& c) {
+           MakeCpuidProcessor(c, "AuthenticAMD", 6, 2, kTscFeature | kMmxFeature);
+           c.SetLeaf(0x80000000u, {0x80000000u, 0, 0, 0});
+           c.SetLeaf(0x80000001u, {0, 0, 0, 0x80000000u});
+         },
+     .typeCode = 0x8005,
+     .name = "Intel PentiumII(R)",
+     .features = {.cpuid = true, .tsc = true, .mmx = true}},
+    {.processor = "extended leaves without the 3DNow! bit",
+     .build =
+         [](x86::FakeProcessor& c) {
+           MakeCpuidProcessor(c, "AuthenticAMD", 6, 2, kTscFeature | kMmxFeature);
+           c.SetLeaf(0x80000000u, {0x80000008u, 0, 0, 0});
+           c.SetLeaf(0x80000001u, {0, 0, 0xFFFFFFFFu, 0x7FFFFFFFu});
+         },
+     .typeCode = 0x8005,
+     .name = "Intel PentiumII(R)",
+     .features = {.cpuid = true, .tsc = true, .mmx = true}},
+    {.processor = "vendor text differing in its last word",
+     .build = [](x86::FakeProcessor& c) { MakeCpuidProcessor(c, "GenuineIntex", 6, 1, 0); },
+     .typeCode = 0x8004,
+     .name = "Intel PentiumPro(R)",
+     .features = {.cpuid = true}},
 };
 
 class CpuIdentification : public FakeMachineTest {};
@@ -119,11 +174,11 @@ TEST_F(CpuIdentification, TypeNameAndFeaturesOfEachProcessor) {
     EXPECT_EQ(GetCpuTypeCode(), c.typeCode);
     EXPECT_EQ(GetCpuType(), c.typeCode & 0x7FFF);
     EXPECT_EQ(std::string(CpuNames[GetCpuType()]), c.name);
-    EXPECT_EQ(HasCpuid(), c.cpuid);
-    EXPECT_EQ(HasTimeStampCounter(), c.tsc);
-    EXPECT_EQ(HasMmx(), c.mmx);
-    EXPECT_EQ(Has3DNow(), c.threeDNow);
-    if (!c.cpuid) {
+    EXPECT_EQ(HasCpuid(), c.features.cpuid);
+    EXPECT_EQ(HasTimeStampCounter(), c.features.tsc);
+    EXPECT_EQ(HasMmx(), c.features.mmx);
+    EXPECT_EQ(Has3DNow(), c.features.threeDNow);
+    if (!c.features.cpuid) {
       EXPECT_EQ(fake.CpuidCount(), 0u) << "CPUID executed on a processor without it";
     }
   }

@@ -44,8 +44,8 @@ TEST_F(TscSpeed, SnapsWithinTwoMhzOfAStandardRate) {
     uint32_t speed;
     uint32_t passes;  // 3 per attempt; three attempts when nothing matched
   };
-  const Case cases[] = {{197, 197, 9}, {198, 200, 3}, {199, 200, 3}, {200, 200, 3},
-                        {201, 200, 3}, {202, 200, 3}, {203, 203, 9}, {164, 166, 3},
+  const Case cases[] = {{197, 197, 9}, {198, 200, 3},  {199, 200, 3}, {200, 200, 3},
+                        {201, 200, 3}, {202, 200, 3},  {203, 203, 9}, {164, 166, 3},
                         {22, 20, 3},   {2445, 2445, 9}};
   for (const Case& c : cases) {
     cpu.SetClockRate(c.mhz * kMhz);
@@ -92,9 +92,8 @@ TEST_F(TscSpeed, StopsOnThreeEqualResultsAfterAtLeastThreePasses) {
 
 TEST_F(TscSpeed, EndsAfterTwentyPassesWithoutThreeEqualResults) {
   uint32_t first = TscPassCount;
-  clock.SetReadingHook([&](device::FakeClock&) {
-    cpu.SetClockRate((200 + (TscPassCount - first)) * kMhz);
-  });
+  clock.SetReadingHook(
+      [&](device::FakeClock&) { cpu.SetClockRate((200 + (TscPassCount - first)) * kMhz); });
   uint32_t speed = 0;
   EXPECT_EQ(PassesOf([&] { speed = MeasureSpeedWithTsc(); }), 20u);
   EXPECT_EQ(speed, 210u);  // the mean of 201 ... 220, truncated
@@ -116,14 +115,14 @@ TEST(MicrosecondConversion, TruncatesThenRoundsOnTheRemainderByTheFrequency) {
   };
   const Case cases[] = {
       {1000, 100000, 10000, 10000},
-      {5000, 100000, 50000, 50000},   // remainder 50000 is not above half
+      {5000, 100000, 50000, 50000},  // remainder 50000 is not above half
       {5001, 100000, 50010, 50011},
       {6000, 100000, 60000, 60001},
       {1000, 10000000, 100, 100},
-      {1234, 1193182, 1034, 1034},    // 123400000 / 119318
-      {42950, 100000, 3, 3},          // the product keeps its low 32 bits: 32704 / 10000
-      {5, 30, 166666, 166667},        // divisor 3; 166666 % 30 = 16, above 15
-      {1000, 9, 0, 0},                // divisor 0
+      {1234, 1193182, 1034, 1034},  // 123400000 / 119318
+      {42950, 100000, 3, 3},        // the product keeps its low 32 bits: 32704 / 10000
+      {5, 30, 166666, 166667},      // divisor 3; 166666 % 30 = 16, above 15
+      {1000, 9, 0, 0},              // divisor 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ticks << " ticks at " << c.frequency);

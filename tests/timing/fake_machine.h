@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "device/clock/clock.h"
+#include "device/clock/fake_clock.h"
 #include "platform/x86/fake_processor.h"
 
 namespace karn::timing_fakes {
@@ -20,14 +20,13 @@ constexpr uint64_t kTenMicroseconds = 10'000;
 constexpr uint64_t kMillisecond = 1'000'000;
 
 // A processor with CPUID, highest leaf 1, and the given vendor, family, model and features.
-inline void MakeCpuidProcessor(x86::FakeProcessor& cpu, std::string_view vendor,
-                               uint32_t family, uint32_t model, uint32_t features) {
+inline void MakeCpuidProcessor(x86::FakeProcessor& cpu, std::string_view vendor, uint32_t family,
+                               uint32_t model, uint32_t features) {
   cpu.SetVendor(vendor, 1);
   cpu.SetSignature(family, model, features);
 }
 
-inline void MakeIntel(x86::FakeProcessor& cpu, uint32_t family, uint32_t model,
-                      uint32_t features) {
+inline void MakeIntel(x86::FakeProcessor& cpu, uint32_t family, uint32_t model, uint32_t features) {
   MakeCpuidProcessor(cpu, "GenuineIntel", family, model, features);
 }
 

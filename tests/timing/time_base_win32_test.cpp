@@ -28,44 +28,53 @@ class Win32TimeBase : public timing_fakes::FakeMachineTest {
  protected:
   void SetUp() override {
     FakeMachineTest::SetUp();
-    win32::SetPerformanceCounterPresent(true);
+    clock.SetHighResolutionCounter(true);
     MakeIntel(cpu, 6, 8, kTscFeature | kMmxFeature);
     cpu.FollowClock(clock, 200'000'000);
   }
   void TearDown() override {
-    win32::SetPerformanceCounterPresent(true);
+    clock.SetHighResolutionCounter(true);
     win32::SetThreadPriority(win32::GetCurrentThread(), win32::THREAD_PRIORITY_NORMAL);
     FakeMachineTest::TearDown();
   }
   int Priority() { return win32::GetThreadPriority(win32::GetCurrentThread()); }
 };
 
-TEST_F(Win32TimeBase, ReadsThePerformanceCounterAtTenMegahertz) {
-  uint64_t frequency = 0;
-  GetTimeBaseFrequency(frequency);
-  EXPECT_EQ(frequency, 10'000'000u);
-  EXPECT_TRUE(PerfCounterPresent);
-  clock.SetNanoseconds(123'456'789);
-  uint64_t count = 0;
-  ReadTimeBase(count);
-  EXPECT_EQ(count, 1'234'567u);
-}
-
-TEST_F(Win32TimeBase, FallsBackToTimeGetTimeTimesHundred) {
-  win32::SetPerformanceCounterPresent(false);
-  uint64_t frequency = 0;
-  GetTimeBaseFrequency(frequency);
-  EXPECT_EQ(frequency, 100'000u);
-  EXPECT_FALSE(PerfCounterPresent);
-  clock.SetNanoseconds(123'456'789);
-  uint64_t count = 0;
-  ReadTimeBase(count);
-  EXPECT_EQ(count, 12'300u);
+// The performance counter at 10 MHz, or timeGetTime times 100 on a machine without one.
+TEST_F(Win32TimeBase, ReadsThePerformanceCounterOrFallsBackToTimeGetTime) {
+  struct Case {
+    const char* machine;
+    bool counterPresent;
+    uint64_t frequency;
+    uint64_t countAt123456789ns;
+  };
+  const Case cases[] = {
+      {.machine = "with a performance counter",
+       .counterPresent = true,
+       .frequency = 10'000'000,
+       .countAt123456789ns = 1'234'567},
+      {.machine = "without one",
+       .counterPresent = false,
+       .frequency = 100'000,
+       .countAt123456789ns = 12'300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    clock.SetHighResolutionCounter(c.counterPresent);
+    uint64_t frequency = 0;
+    GetTimeBaseFrequency(frequency);
+    EXPECT_EQ(frequency, c.frequency);
+    EXPECT_EQ(PerfCounterPresent, c.counterPresent);
+    clock.SetNanoseconds(123'456'789);
+    uint64_t count = 0;
+    ReadTimeBase(count);
+    EXPECT_EQ(count, c.countAt123456789ns);
+  }
 }
 
 TEST_F(Win32TimeBase, MeasuresAtTimeCriticalPriorityAndRestoresIt) {
-  ASSERT_TRUE(win32::SetThreadPriority(win32::GetCurrentThread(),
-                                       win32::THREAD_PRIORITY_ABOVE_NORMAL));
+  ASSERT_TRUE(
+      win32::SetThreadPriority(win32::GetCurrentThread(), win32::THREAD_PRIORITY_ABOVE_NORMAL));
   std::set<int> seen;
   clock.SetReadingHook([&](device::FakeClock&) { seen.insert(Priority()); });
   clock.SetStepPerReading(kOneCount);
@@ -84,7 +93,7 @@ TEST_F(Win32TimeBase, MeasuresAtTimeCriticalPriorityAndRestoresIt) {
 TEST_F(Win32TimeBase, FallbackPassesStartAtAMillisecondStep) {
   // timeGetTime steps every 1 ms (100 counts) while the clock runs on in 10 us readings
   // from an odd phase: only a pass that starts right after a step spans exactly 10 ms.
-  win32::SetPerformanceCounterPresent(false);
+  clock.SetHighResolutionCounter(false);
   clock.SetNanoseconds(123'456);
   cpu.FollowClock(clock, 200'000'000);
   clock.SetStepPerReading(kTenMicroseconds);
@@ -99,7 +108,7 @@ TEST_F(Win32TimeBase, CalibrationRecordsTheCounterEvenWithoutMeasuring) {
   EXPECT_TRUE(PerfCounterPresent);
   EXPECT_EQ(PerfCounterFrequency, 10'000'000u);
 
-  win32::SetPerformanceCounterPresent(false);
+  clock.SetHighResolutionCounter(false);
   uint64_t readings = clock.Readings();
   CalibrateCpuClock();
   EXPECT_EQ(clock.Readings(), readings) << "already measured";

@@ -153,8 +153,8 @@ TEST_F(Timers, DelaySpinsBelow155AndSleepsFrom155) {
   };
   // Each reading of the counter takes 1 ms: a spin of n ms reads it n + 1 times.
   const Case cases[] = {
-      {0, 2, 2, false},  {1, 2, 3, false},     {154, 155, 156, false},
-      {155, 0, 0, true}, {60000, 0, 0, true},  {-5, 2, 2, false},
+      {0, 2, 2, false},  {1, 2, 3, false},    {154, 155, 156, false},
+      {155, 0, 0, true}, {60000, 0, 0, true}, {-5, 2, 2, false},
   };
   for (const Case& c : cases) {
     device::FakeClock fake;

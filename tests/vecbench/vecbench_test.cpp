@@ -4,14 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
-#include <string>
 
-#include "device/clock/clock.h"
+#include "device/clock/fake_clock.h"
 #include "lib/runtime/text_channel.h"
 #include "lib/timing/cpu_speed.h"
 #include "platform/x86/fake_processor.h"
@@ -34,8 +35,7 @@ uint32_t CaptureWrite(TextChannel&, const char* source, uint32_t count, uint32_t
 }
 
 // Copies what is written to the host's error stream, where a death test can see it.
-uint32_t WriteToErrorStream(TextChannel&, const char* source, uint32_t count,
-                            uint32_t& written) {
+uint32_t WriteToErrorStream(TextChannel&, const char* source, uint32_t count, uint32_t& written) {
   written = static_cast<uint32_t>(::write(STDERR_FILENO, source, count));
   return 0;
 }
@@ -101,10 +101,12 @@ TEST_F(VecbenchBody, PrintsTimesInAFieldOfFiveAndTheThreeResults) {
     clock.SetStepPerReading(c.msPerStopwatch * 1'000'000);
     RunVecbench();
     std::string f = c.field;
+    // clang-format off
     EXPECT_EQ(captured, "Please wait...\r\n"
                         "Simple  =" + f + " sec.\r\n"
                         "Asm x86 =" + f + " sec.\r\n"
                         "Asm MMX =" + f + " sec.\r\n" + kResults);
+    // clang-format on
   }
 }
 
@@ -129,6 +131,13 @@ TEST_F(VecbenchBody, KernelsAgreeOnOtherData) {
   EXPECT_EQ(DotProductPortable(a, b), expected);
   EXPECT_EQ(DotProductX86(a, b), expected);
   EXPECT_EQ(DotProductMmx(a, b), expected);
+}
+
+TEST(Kernels, EachStartsACacheLine) {
+  const DotProductKernel kernels[] = {DotProductPortable, DotProductX86, DotProductMmx};
+  for (DotProductKernel kernel : kernels) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kernel) % kKernelAlignment, 0u);
+  }
 }
 
 using VecbenchBodyDeathTest = VecbenchBody;

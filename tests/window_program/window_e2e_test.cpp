@@ -142,7 +142,8 @@ TEST(WindowProgram, AWindowManagersCloseRequestIsRefused) {
   ASSERT_TRUE(server.Ready());
   XProgram program(&server, {kProgram});
   ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
-  ASSERT_TRUE(WaitUntil([&] { return server.WindowGeometries("karn").size() == 1; }, 10));
+  ASSERT_TRUE(
+      WaitUntil([&] { return server.XDoTool("getactivewindow getwindowname") == "karn\n"; }, 10));
   server.XDoTool("key alt+F4");  // openbox closes the active window: WM_DELETE_WINDOW
   ASSERT_TRUE(program.WaitForLine("WM_CLOSE 0x0 0x0", 10)) << program.Output();
   server.XDoTool("key b");

@@ -101,8 +101,8 @@ extern std::atomic<bool> ConsoleMiddleDown;
 constexpr uint8_t ModifierScanCodes[] = {29, 42, 54, 56, 58, 69, 70};
 // F1 to F10, Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, and the extended codes
 // of Ctrl with Left, Right, End, PgDn, Home, PgUp, Up and Down.
-constexpr uint8_t ExtendedScanCodes[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
-                                         71, 72, 73, 75, 77, 79, 80, 81, 82, 83,
+constexpr uint8_t ExtendedScanCodes[] = {59,  60,  61,  62,  63,  64,  65,  66, 67, 68,
+                                         71,  72,  73,  75,  77,  79,  80,  81, 82, 83,
                                          115, 116, 117, 118, 119, 132, 141, 145};
 // Characters that mark a key of ExtendedScanCodes as extended.
 constexpr uint8_t ExtendedKeyCharacters[] = {0, 224};
@@ -119,10 +119,6 @@ void EndConsoleReader();
 // The reader thread's routine: waits for console input records and handles them until
 // ReaderThreadId is no longer its own identifier.
 win32::DWORD ConsoleReaderThread(void* parameter);
-
-// The key translation of one key record: stores the key's codes in KeyQueue and releases
-// KeySemaphore, or stores nothing (key up, modifier, full queue, keyboard input off).
-void StoreConsoleKey(bool keyDown, uint8_t scanCode, uint8_t character, uint32_t controlKeyState);
 
 // --- Window key input (main thread only) ---
 

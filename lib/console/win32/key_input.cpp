@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "lib/console/win32/console_win32.h"
-#include "lib/console/win32/key_lock.h"
+#include "lib/console/win32/key_queue.h"
 #include "lib/console/win32/window_messages.h"
 #include "lib/runtime/exit_chain.h"
 #include "platform/win32/synch.h"
@@ -45,11 +45,20 @@ uint8_t WaitKey() {
     return code;
   }
   // The semaphore only wakes; the queue decides. A wake-up that finds the queue empty (the
-  // count ran ahead while codes were taken without waiting) waits again.
+  // count ran ahead while codes were taken without waiting) waits again. With keyboard input
+  // stopped there is no semaphore: the wait is for input to start again.
   for (;;) {
     uint8_t code = 0;
     if (TakeConsoleKey(code)) return code;
-    win32::WaitForSingleObject(KeySemaphore, win32::INFINITE);
+    win32::HANDLE semaphore = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(KeyLock());
+      if (KeyboardEventsOn.load()) semaphore = KeySemaphore;
+    }
+    if (semaphore == nullptr ||
+        win32::WaitForSingleObject(semaphore, win32::INFINITE) == win32::WAIT_FAILED) {
+      WaitForKeySource();
+    }
   }
 }
 

@@ -1,10 +1,11 @@
 // KeyQueue: the console key codes from the reader thread, and the key translation.
 
 #include <algorithm>
+#include <condition_variable>
 #include <iterator>
 
 #include "lib/console/win32/console_win32.h"
-#include "lib/console/win32/key_lock.h"
+#include "lib/console/win32/key_queue.h"
 #include "platform/win32/console.h"
 #include "platform/win32/synch.h"
 
@@ -62,6 +63,28 @@ bool TakeConsoleKey(uint8_t& code) {
   return true;
 }
 
-void EmptyKeyQueueLocked() { KeyCount.store(0); }
+void EmptyKeyQueueLocked() {
+  KeyCount.store(0);
+}
+
+namespace {
+
+std::condition_variable& KeySourceChanged() {
+  static std::condition_variable& changed = *new std::condition_variable;
+  return changed;
+}
+
+}  // namespace
+
+void WaitForKeySource() {
+  std::unique_lock<std::mutex> lock(KeyLock());
+  KeySourceChanged().wait(lock, [] {
+    return KeyCount.load() > 0 || (KeyboardEventsOn.load() && KeySemaphore != nullptr);
+  });
+}
+
+void KeySourceStartedLocked() {
+  KeySourceChanged().notify_all();
+}
 
 }  // namespace karn

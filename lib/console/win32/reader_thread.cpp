@@ -1,7 +1,7 @@
 // ConsoleReaderThread: console input records into key codes and console mouse state.
 
 #include "lib/console/win32/console_win32.h"
-#include "lib/console/win32/key_lock.h"
+#include "lib/console/win32/key_queue.h"
 #include "platform/win32/console.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/synch.h"
@@ -45,7 +45,8 @@ win32::DWORD ConsoleReaderThread(void*) {
     if (!win32::ReadConsoleInputA(input, &record, 1, &read) || read == 0) continue;
     if (record.EventType == win32::KEY_EVENT && KeyboardEventsOn.load()) {
       const win32::KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-      StoreConsoleKey(key.bKeyDown != win32::FALSE, static_cast<uint8_t>(key.wVirtualScanCode & 0xFF),
+      StoreConsoleKey(key.bKeyDown != win32::FALSE,
+                      static_cast<uint8_t>(key.wVirtualScanCode & 0xFF),
                       static_cast<uint8_t>(key.uChar.AsciiChar), key.dwControlKeyState);
     } else if (record.EventType == win32::MOUSE_EVENT && MouseEventsOn.load()) {
       TakeMouseEvent(record.Event.MouseEvent);
@@ -62,6 +63,7 @@ void StartConsoleInput(ConsoleInputKind kind) {
     if (KeySemaphore == nullptr) {
       KeySemaphore = win32::CreateSemaphoreA(nullptr, 0, kKeySemaphoreMaximum, "KbdSemaphore");
     }
+    KeySourceStartedLocked();
   } else if (kind == MouseInput) {
     MouseEventsOn.store(true);
     ConsoleLeftDown.store(false);
@@ -73,8 +75,8 @@ void StartConsoleInput(ConsoleInputKind kind) {
     // Created suspended and let go once its identifier is stored, so that the new thread
     // finds its identifier there when it first looks.
     win32::DWORD id = 0;
-    ReaderThreadHandle = win32::CreateThread(nullptr, 0, ConsoleReaderThread, nullptr,
-                                             win32::CREATE_SUSPENDED, &id);
+    ReaderThreadHandle =
+        win32::CreateThread(nullptr, 0, ConsoleReaderThread, nullptr, win32::CREATE_SUSPENDED, &id);
     ReaderThreadId.store(id);
     win32::ResumeThread(ReaderThreadHandle);
   }

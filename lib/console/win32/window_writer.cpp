@@ -12,7 +12,9 @@ constexpr char kBackspace = 8;
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
 
-bool EndsRun(char c) { return c == kBell || c == kBackspace || c == kLineFeed || c == kCarriageReturn; }
+bool EndsRun(char c) {
+  return c == kBell || c == kBackspace || c == kLineFeed || c == kCarriageReturn;
+}
 
 }  // namespace
 

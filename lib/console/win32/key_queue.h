@@ -1,0 +1,30 @@
+#pragma once
+// The key queue's operations (KeyQueue, KeyCount and KeySemaphore are declared with the
+// module's state in console_win32.h). Private to lib/console/win32.
+
+#include <cstdint>
+#include <mutex>
+
+namespace karn {
+
+// The lock that makes a store into KeyQueue and a take from it indivisible.
+std::mutex& KeyLock();
+
+// The key translation of one key record: stores the key's codes in KeyQueue and releases
+// KeySemaphore, or stores nothing (key up, modifier, full queue, keyboard input off).
+void StoreConsoleKey(bool keyDown, uint8_t scanCode, uint8_t character, uint32_t controlKeyState);
+
+// Takes the first code of KeyQueue; false when it is empty.
+bool TakeConsoleKey(uint8_t& code);
+
+// With KeyLock held: KeyQueue becomes empty.
+void EmptyKeyQueueLocked();
+
+// Waits, without using the processor, until a code is in KeyQueue or keyboard input is on
+// with its semaphore there to wait on; the caller looks again.
+void WaitForKeySource();
+
+// With KeyLock held: keyboard input was turned on; wakes WaitForKeySource.
+void KeySourceStartedLocked();
+
+}  // namespace karn

@@ -1,4 +1,0 @@
-// The console tests run as a console program.
-namespace karn {
-extern const bool IsConsoleProgram = true;
-}

@@ -1,4 +1,0 @@
-// These tests run as a console program.
-namespace karn {
-extern const bool IsConsoleProgram = true;
-}

@@ -1,4 +1,0 @@
-// This test runs as a windowed program.
-namespace karn {
-extern const bool IsConsoleProgram = false;
-}

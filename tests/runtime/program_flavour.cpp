@@ -1,4 +1,0 @@
-// The runtime tests run as a console program.
-namespace karn {
-extern const bool IsConsoleProgram = true;
-}
