@@ -1,6 +1,7 @@
 #include "device/display/host_display.h"
 
 #include <SDL2/SDL.h>
+#include <poll.h>
 
 #include <fenv.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device/display/x11_connection.h"
 #include "device/process/process.h"
 
 namespace device {
@@ -147,6 +149,7 @@ bool HostDisplay::Open() {
     return false;
   }
   SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+  x11Connection_ = X11ConnectionOf(window_);
   return true;
 }
 
@@ -170,6 +173,7 @@ void HostDisplay::Close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  x11Connection_ = -1;
   modeWidth_ = modeHeight_ = 0;
 }
 
@@ -311,6 +315,14 @@ bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
   if (!videoUp_) {
     SDL_Delay(timeoutMilliseconds);
     return false;
+  }
+  if (x11Connection_ >= 0) {
+    // Once SDL has read all the X server sent (and flushed what it had to send), only the
+    // connection can bring more: a wait on it costs one look at SDL's queue, not several.
+    if (PollEvent(event)) return true;
+    pollfd connection{x11Connection_, POLLIN, 0};
+    if (poll(&connection, 1, static_cast<int>(timeoutMilliseconds)) <= 0) return false;
+    return PollEvent(event);
   }
   SDL_Event sdl;
   if (SDL_WaitEventTimeout(&sdl, static_cast<int>(timeoutMilliseconds)) == 0) return false;
