@@ -86,3 +86,15 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 }  // namespace win32
+
+namespace win32 {
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  void* handle = ::dlopen(moduleName, RTLD_NOW | RTLD_NOLOAD);
+  // The count dlopen added is given back: the module stays loaded by whoever loaded it.
+  if (handle != nullptr) ::dlclose(handle);
+  if (handle == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);
+  return handle;
+}
+
+}  // namespace win32

@@ -31,3 +31,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
 
 }  // namespace win32
+
+namespace win32 {
+
+// The program's own module for a null name; otherwise a library already loaded, or nullptr.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+
+}  // namespace win32
