@@ -89,6 +89,11 @@ LRESULT DefWindowProcA(HWND, UINT message, WPARAM wParam, LPARAM) {
 }
 
 BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT remove) {
+  if (state.queue.empty() && state.onPassEnd &&
+      (state.pointerReadSinceLastPassEnd || state.passEndsAtEveryEmptyPeek)) {
+    state.pointerReadSinceLastPassEnd = false;
+    state.onPassEnd();
+  }
   if (state.queue.empty()) return FALSE;
   *message = state.queue.front();
   if (remove == PM_REMOVE) state.queue.pop_front();
@@ -133,6 +138,7 @@ int ShowCursor(BOOL show) {
 }
 
 BOOL GetCursorPos(POINT* point) {
+  state.pointerReadSinceLastPassEnd = true;
   *point = state.cursor;
   return TRUE;
 }

@@ -21,6 +21,13 @@ struct User32StandIn {
   // Runs inside every GetMessageA before it takes a message: code that runs while the
   // program waits in a nested message loop.
   std::function<void()> onGetMessage;
+  // Runs when PeekMessageA finds the queue empty for the first time after a GetCursorPos:
+  // once per pass of a loop that reads the pointer and then empties the queue. Messages it
+  // queues are taken by the same PeekMessageA.
+  std::function<void()> onPassEnd;
+  bool pointerReadSinceLastPassEnd = false;
+  // For a loop that does not read the pointer (no mouse): every empty queue ends a pass.
+  bool passEndsAtEveryEmptyPeek = false;
   // One line per call, e.g. "CreateWindowExA(8, KARN_GRAPH, /path, 80000000, 0, 0, 640, 480)".
   std::vector<std::string> calls;
   // Messages DefWindowProcA received, as "message wParam".

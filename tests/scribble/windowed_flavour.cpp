@@ -1,0 +1,4 @@
+// This test runs as a windowed program.
+namespace karn {
+extern const bool IsConsoleProgram = false;
+}
