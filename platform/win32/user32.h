@@ -68,6 +68,7 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
@@ -107,6 +108,7 @@ constexpr WPARAM MK_MBUTTON = 0x0010;
 // Virtual keys (letters and digits are their upper-case ASCII codes).
 constexpr BYTE VK_CANCEL = 0x03;
 constexpr BYTE VK_BACK = 0x08;
+constexpr BYTE VK_CLEAR = 0x0C;
 constexpr BYTE VK_TAB = 0x09;
 constexpr BYTE VK_RETURN = 0x0D;
 constexpr BYTE VK_SHIFT = 0x10;
@@ -124,12 +126,35 @@ constexpr BYTE VK_LEFT = 0x25;
 constexpr BYTE VK_UP = 0x26;
 constexpr BYTE VK_RIGHT = 0x27;
 constexpr BYTE VK_DOWN = 0x28;
+constexpr BYTE VK_SNAPSHOT = 0x2C;
 constexpr BYTE VK_INSERT = 0x2D;
 constexpr BYTE VK_DELETE = 0x2E;
+constexpr BYTE VK_LWIN = 0x5B;
+constexpr BYTE VK_RWIN = 0x5C;
+constexpr BYTE VK_NUMPAD0 = 0x60;
+constexpr BYTE VK_MULTIPLY = 0x6A;
+constexpr BYTE VK_ADD = 0x6B;
+constexpr BYTE VK_SUBTRACT = 0x6D;
+constexpr BYTE VK_DECIMAL = 0x6E;
+constexpr BYTE VK_DIVIDE = 0x6F;
 constexpr BYTE VK_F1 = 0x70;
+constexpr BYTE VK_F4 = 0x73;
 constexpr BYTE VK_F10 = 0x79;
 constexpr BYTE VK_F11 = 0x7A;
 constexpr BYTE VK_F12 = 0x7B;
+constexpr BYTE VK_NUMLOCK = 0x90;
+constexpr BYTE VK_SCROLL = 0x91;
+constexpr BYTE VK_OEM_1 = 0xBA;       // ; :
+constexpr BYTE VK_OEM_PLUS = 0xBB;    // = +
+constexpr BYTE VK_OEM_COMMA = 0xBC;   // , <
+constexpr BYTE VK_OEM_MINUS = 0xBD;   // - _
+constexpr BYTE VK_OEM_PERIOD = 0xBE;  // . >
+constexpr BYTE VK_OEM_2 = 0xBF;       // / ?
+constexpr BYTE VK_OEM_3 = 0xC0;       // ` ~
+constexpr BYTE VK_OEM_4 = 0xDB;       // [ {
+constexpr BYTE VK_OEM_5 = 0xDC;       // \ |
+constexpr BYTE VK_OEM_6 = 0xDD;       // ] }
+constexpr BYTE VK_OEM_7 = 0xDE;       // ' "
 
 // Class styles, window styles, ShowWindow commands.
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -156,8 +181,8 @@ inline const LPCSTR IDC_ARROW = reinterpret_cast<LPCSTR>(uintptr_t{32512});
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param);
 BOOL ShowWindow(HWND window, int command);
 // The window procedure receives WM_DESTROY before the call returns.
@@ -184,20 +209,17 @@ BOOL ClipCursor(const RECT* rect);
 
 int GetSystemMetrics(int index);
 
-// Writes "caption: text" to the host's error stream and answers IDOK at once. Allocates
-// nothing, so that a fault handler can use it.
+// Writes "caption: text" to the host's error stream, then, when a window system is in use,
+// shows the message in a dialog over the screen (leaving the full-screen window first) and
+// waits until it is dismissed; answers IDOK. Usable from a fault handler.
 int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD language);
 
-// The arguments of the last MessageBoxExA call (texts cut to their arrays), and the number
-// of calls, for tests.
-struct MessageBoxRecord {
-  HWND owner = nullptr;
-  char text[256] = {};
-  char caption[64] = {};
-  UINT type = 0;
-  WORD language = 0;
-  int calls = 0;
-};
-extern MessageBoxRecord LastMessageBox;
+// A quit requested from outside (SIGINT, SIGTERM, SIGHUP): posts WM_QUIT (exit code 255);
+// a second request while that WM_QUIT is still unread ends the process at once with exit
+// code 255, the display and the terminal given back. Async-signal-safe.
+void RequestQuitFromSignal();
+
+// Makes RequestQuitFromSignal the handler of SIGINT, SIGTERM and SIGHUP (windowed programs).
+void InstallQuitSignals();
 
 }  // namespace win32

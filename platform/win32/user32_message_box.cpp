@@ -1,36 +1,22 @@
 #include <cstring>
 
+#include "device/display/display.h"
 #include "device/process/process.h"
 #include "platform/win32/user32.h"
 
 namespace win32 {
 
-MessageBoxRecord LastMessageBox;
-
-namespace {
-
-template <std::size_t N>
-void Keep(char (&destination)[N], const char* source) {
-  std::strncpy(destination, source, N - 1);
-  destination[N - 1] = '\0';
-}
-
-}  // namespace
-
-int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD language) {
+// Allocates nothing before the message is on the error stream, so that a fault handler can
+// use it; the dialog only comes when a display is already in use.
+int MessageBoxExA(HWND, LPCSTR text, LPCSTR caption, UINT, WORD) {
   if (text == nullptr) text = "";
   if (caption == nullptr) caption = "Error";
-  LastMessageBox.owner = owner;
-  Keep(LastMessageBox.text, text);
-  Keep(LastMessageBox.caption, caption);
-  LastMessageBox.type = type;
-  LastMessageBox.language = language;
-  ++LastMessageBox.calls;
   size_t length = std::strlen(text);
   device::WriteToHostErrorStream(caption, std::strlen(caption));
   device::WriteToHostErrorStream(": ", 2);
   device::WriteToHostErrorStream(text, length);
   if (length == 0 || text[length - 1] != '\n') device::WriteToHostErrorStream("\n", 1);
+  if (device::Display* display = device::DisplayInUse()) display->ShowMessageBox(caption, text);
   return IDOK;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/ddraw_display.h"
+#include "platform/win32/ddraw_fake.h"
 
 namespace win32 {
 namespace {

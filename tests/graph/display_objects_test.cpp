@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/graph/palette.h"
-#include "platform/win32/ddraw_display.h"
+#include "platform/win32/ddraw_fake.h"
 
 namespace karn {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/graph/display_objects.h"
-#include "platform/win32/ddraw_display.h"
+#include "platform/win32/ddraw_fake.h"
 
 namespace karn {
 namespace {

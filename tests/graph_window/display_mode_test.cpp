@@ -7,6 +7,7 @@
 
 #include "lib/graph/colours.h"
 #include "lib/graph/lines.h"
+#include "lib/graph/message_pump.h"
 #include "lib/graph/palette.h"
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/pixel_transfers.h"
@@ -17,10 +18,6 @@
 namespace karn::test {
 namespace {
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 bool PageIs(int page, uint8_t value) {
   const uint8_t* p = page == 0 ? FrontPageAddress : BackPageAddress;
   return std::all_of(p, p + PageBytes, [value](uint8_t b) { return b == value; });
@@ -29,7 +26,7 @@ bool PageIs(int page, uint8_t value) {
 using DisplayMode = GraphicsFixture;
 
 TEST_F(DisplayMode, StartUpCreatesTheDisplayObjectAndLeavesNoMode) {
-  StartGraphicsLibrary();
+  StartLibrary();
   EXPECT_EQ(QueryResult(), 0);
   EXPECT_TRUE(DisplayObjectReady);
   EXPECT_TRUE(HasDirectDraw2);
@@ -40,9 +37,7 @@ TEST_F(DisplayMode, StartUpCreatesTheDisplayObjectAndLeavesNoMode) {
 }
 
 TEST_F(DisplayMode, TheScribbleModeOpensWithItsWindowPagesAndDefaults) {
-  StartGraphicsLibrary();
-  OpenGraphicsMode(640, 480, 8);
-  EXPECT_EQ(QueryResult(), 0);
+  OpenScribbleMode();
   EXPECT_TRUE(GraphicsActive);
   EXPECT_EQ(BytesPerPixel, 1);
   EXPECT_EQ(MaxColour, 255u);
@@ -58,16 +53,14 @@ TEST_F(DisplayMode, TheScribbleModeOpensWithItsWindowPagesAndDefaults) {
   EXPECT_EQ(DrawColour, 15u);
   EXPECT_NE(PaletteObject, nullptr);
 
+  EXPECT_TRUE(WindowExists());
+  EXPECT_TRUE(WindowClassRegistered);
+  EXPECT_TRUE(display_.fake.shown);
+  EXPECT_EQ(CursorCount(), cursorCountAtStart_ - 1);
+  EXPECT_FALSE(display_.fake.pointerShown);
   char path[4096];
   win32::GetModuleFileNameA(nullptr, path, sizeof path);
-  EXPECT_EQ(StandIn().windowTitle, path);
-  const std::vector<std::string> expected = {
-      "RegisterClassA(3, KARN_GRAPH, icon set, cursor set, brush none, menu none)",
-      "CreateWindowExA(8, KARN_GRAPH, 80000000, 0, 0, 640, 480)",
-      "ShowWindow(0x1, 5)",
-      "ShowCursor(0)",
-  };
-  EXPECT_EQ(StandIn().calls, expected);
+  EXPECT_STREQ(ProgramPath(), path);
   // Every step of the set-up in order, on the interfaces it must use.
   EXPECT_EQ(win32::DisplayCallLog(),
             (std::vector<std::string>{
@@ -87,11 +80,11 @@ TEST_F(DisplayMode, TheScribbleModeOpensWithItsWindowPagesAndDefaults) {
 }
 
 TEST_F(DisplayMode, ADepthTheDisplayRefusesGives11AndTheWindowStays) {
-  StartGraphicsLibrary();
+  StartLibrary();
   OpenGraphicsMode(640, 480, 12);
   EXPECT_EQ(QueryResult(), 11);
   EXPECT_FALSE(GraphicsActive);
-  EXPECT_EQ(StandIn().windowsAlive, 1);
+  EXPECT_TRUE(WindowExists());
   EXPECT_FALSE(ModeWasSet);
   ResultCode = 0;
   DrawLine(0, 0, 5, 5);
@@ -100,40 +93,32 @@ TEST_F(DisplayMode, ADepthTheDisplayRefusesGives11AndTheWindowStays) {
 
 TEST_F(DisplayMode, WithoutADisplayObjectItGives10AndMakesNoWindow) {
   win32::CurrentDisplayConfig().failCreate = true;
-  StartGraphicsLibrary();
+  StartLibrary();
   EXPECT_FALSE(DisplayObjectReady);
   OpenGraphicsMode(640, 480, 8);
   EXPECT_EQ(QueryResult(), 10);
-  EXPECT_TRUE(StandIn().calls.empty());
+  EXPECT_EQ(GraphicsWindow, nullptr);
+  EXPECT_EQ(display_.fake.opens, 0);
   EXPECT_FALSE(GraphicsActive);
 }
 
 TEST_F(DisplayMode, AWindowThatCannotBeMadeIsAFailedSetUp) {
-  StartGraphicsLibrary();
+  StartLibrary();
   ASSERT_EQ(QueryResult(), 0);
-  StandIn().failCreateWindow = true;
+  display_.fake.hasScreen = false;
   OpenGraphicsMode(640, 480, 8);
   EXPECT_EQ(QueryResult(), 11);
   EXPECT_FALSE(GraphicsActive);
-  StandIn().failCreateWindow = false;
-  StandIn().failRegisterClass = true;
-  WindowClassRegistered = false;
-  OpenGraphicsMode(640, 480, 8);
-  EXPECT_EQ(QueryResult(), 11);
 }
 
 TEST_F(DisplayMode, OpeningTwiceClosesTheFirstModeAndOpensOnAFreshObject) {
-  StartGraphicsLibrary();
-  OpenGraphicsMode(640, 480, 8);
-  ASSERT_EQ(QueryResult(), 0);
+  OpenScribbleMode();
   OpenGraphicsMode(640, 480, 8);
   EXPECT_EQ(QueryResult(), 0);
   EXPECT_TRUE(GraphicsActive);
-  EXPECT_EQ(StandIn().windowsAlive, 1);
-  EXPECT_TRUE(Contains(StandIn().calls, "DestroyWindow(0x1)"));
-  EXPECT_EQ(std::count_if(StandIn().calls.begin(), StandIn().calls.end(),
-                          [](const std::string& c) { return c.rfind("RegisterClassA", 0) == 0; }),
-            1);
+  EXPECT_TRUE(WindowExists());
+  EXPECT_EQ(display_.fake.closes, 1);  // the first window was the last one: the screen went
+  EXPECT_EQ(display_.fake.opens, 2);
   const win32::LiveDisplayObjects live = win32::CountLiveDisplayObjects();
   EXPECT_EQ(live.displayObjects, 1);
   EXPECT_EQ(live.surfaces, 2);
@@ -142,7 +127,7 @@ TEST_F(DisplayMode, OpeningTwiceClosesTheFirstModeAndOpensOnAFreshObject) {
 }
 
 TEST_F(DisplayMode, FifteenBitsPerPixel) {
-  StartGraphicsLibrary();
+  StartLibrary();
   OpenGraphicsMode(640, 480, 15);
   ASSERT_EQ(QueryResult(), 0);
   EXPECT_EQ(BytesPerPixel, 2);

@@ -1,4 +1,4 @@
-// The mouse services in the graphics back end.
+// The mouse services in the graphics back end, on the window manager's pointer.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,10 @@ using Mouse = GraphicsFixture;
 
 TEST_F(Mouse, BeforeStartMouseReadsGiveNothingAlsoInAMode) {
   OpenScribbleMode();
-  StandIn().cursor = {100, 200};
-  GraphicsWindowProc(GraphicsWindow, win32::WM_LBUTTONDOWN, 0, 0);
-  GraphicsWindowProc(GraphicsWindow, win32::WM_RBUTTONDOWN, 0, 0);
+  win32::SetCursorPos(100, 200);
+  Push(Pointer(device::DisplayEventKind::ButtonDown, 100, 200, device::PointerButton::Left));
+  Push(Pointer(device::DisplayEventKind::ButtonDown, 100, 200, device::PointerButton::Right));
+  IsKeyWaiting();
   EXPECT_EQ(ReadMouseX(), 0);
   EXPECT_EQ(ReadMouseY(), 0);
   EXPECT_FALSE(IsLeftButtonDown());
@@ -27,43 +28,47 @@ TEST_F(Mouse, BeforeStartMouseReadsGiveNothingAlsoInAMode) {
 
 TEST_F(Mouse, InAModeThePointerIsTheSystemsAndTheButtonsFollowTheMessages) {
   OpenScribbleMode();
-  StandIn().calls.clear();
   StartMouse();
-  EXPECT_EQ(MouseButtonCount, 3u);
+  EXPECT_GT(MouseButtonCount, 0u);
   HideMousePointer();
+  EXPECT_EQ(CursorCount(), cursorCountAtStart_ - 2);
+  ConfineMouse(10, 20, 300, 200);
+  MoveMouseTo(319, 239);  // outside: kept inside, right and bottom excluded as on Windows
+  EXPECT_EQ(ReadMouseX(), 299);
+  EXPECT_EQ(ReadMouseY(), 199);
   ConfineMouse(0, 0, 639, 479);
   MoveMouseTo(319, 239);
-  EXPECT_EQ(StandIn().calls,
-            (std::vector<std::string>{"ShowCursor(0)", "ClipCursor(0, 0, 639, 479)",
-                                      "SetCursorPos(319, 239)"}));
-  EXPECT_EQ(StandIn().cursorCount, -2);
   EXPECT_EQ(ReadMouseX(), 319);
   EXPECT_EQ(ReadMouseY(), 239);
+
+  // A button turns true only once the key test has pumped its message.
+  Push(Pointer(device::DisplayEventKind::ButtonDown, 5, 6, device::PointerButton::Left));
   EXPECT_FALSE(IsLeftButtonDown());
-  GraphicsWindowProc(GraphicsWindow, win32::WM_LBUTTONDOWN, 0, 0);
+  IsKeyWaiting();
   EXPECT_TRUE(IsLeftButtonDown());
-  GraphicsWindowProc(GraphicsWindow, win32::WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(ReadMouseX(), 5);
+  EXPECT_EQ(ReadMouseY(), 6);
+  Push(Pointer(device::DisplayEventKind::ButtonDown, 5, 6, device::PointerButton::Right));
+  Push(Pointer(device::DisplayEventKind::ButtonUp, 5, 6, device::PointerButton::Left));
+  IsKeyWaiting();
   EXPECT_FALSE(IsLeftButtonDown());
+  EXPECT_TRUE(IsRightButtonDown());
   StopMouse();
 }
 
-TEST_F(Mouse, WithoutAMouseNothingMovesAndNothingIsPressed) {
-  OpenScribbleMode();
-  StandIn().mouseButtons = 0;
-  StandIn().cursor = {10, 10};
-  StartMouse();
-  GraphicsWindowProc(GraphicsWindow, win32::WM_LBUTTONDOWN, 0, 0);
-  EXPECT_EQ(ReadMouseX(), 0);
-  EXPECT_EQ(ReadMouseY(), 0);
-  EXPECT_FALSE(IsLeftButtonDown());
-}
-
 TEST_F(Mouse, OutsideAModeThePointerServicesDoNothing) {
-  StartGraphicsLibrary();
+  OpenScribbleMode();
+  MoveMouseTo(50, 60);
+  CloseGraphicsMode();
+  const int count = CursorCount();
   HideMousePointer();
-  ConfineMouse(0, 0, 9, 9);
   MoveMouseTo(1, 1);
-  EXPECT_TRUE(StandIn().calls.empty());
+  ConfineMouse(0, 0, 9, 9);
+  EXPECT_EQ(CursorCount(), count);
+  win32::POINT point{};
+  win32::GetCursorPos(&point);
+  EXPECT_EQ(point.x, 50);
+  EXPECT_EQ(point.y, 60);
 }
 
 }  // namespace

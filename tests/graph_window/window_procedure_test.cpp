@@ -71,6 +71,25 @@ TEST_F(WindowProcedure, KeyMessagesBecomeKeyCodes) {
   }
 }
 
+TEST_F(WindowProcedure, KeysFromTheDisplayReachTheBufferThroughTheKeyTest) {
+  struct Pressed {
+    const char* name;
+    uint16_t usage;
+    std::vector<uint8_t> codes;
+  };
+  const Pressed keys[] = {{"Esc", 41, {0, 1, 27}}, {"F11", 68, {0, 0x45}}, {"Page Up", 75, {}},
+                          {"Shift", 225, {}},      {"a", 4, {'a'}},        {"Enter", 40, {13}}};
+  for (const Pressed& k : keys) {
+    WindowKeyCount = 0;
+    Push(Key(true, k.usage));
+    Push(Key(false, k.usage));
+    EXPECT_EQ(IsKeyWaiting(), !k.codes.empty()) << k.name;
+    EXPECT_EQ(Codes(WindowKeyBuffer, WindowKeyCount),
+              Codes(k.codes.data(), static_cast<int>(k.codes.size())))
+        << k.name;
+  }
+}
+
 TEST_F(WindowProcedure, SixtyThreeKeyCodesAreHeldAndTheRestDropped) {
   for (int i = 0; i < 70; ++i) Send(WM_CHAR, static_cast<WPARAM>('A' + i % 26));
   ASSERT_EQ(WindowKeyCount, 63);
@@ -80,26 +99,26 @@ TEST_F(WindowProcedure, SixtyThreeKeyCodesAreHeldAndTheRestDropped) {
 }
 
 TEST_F(WindowProcedure, HandledMessagesAnswerZeroAndTheOthersGoToTheDefaultProcedure) {
-  const Sent handled[] = {{WM_NCACTIVATE, 2},    {WM_SYSKEYUP, VK_MENU}, {WM_SIZE, SIZE_MINIMIZED},
-                          {WM_CLOSE, 0},         {WM_MOUSEMOVE, 0},      {WM_LBUTTONUP, 0},
-                          {WM_RBUTTONUP, 0},     {WM_MBUTTONUP, 0},      {WM_CHAR, 'x'},
-                          {WM_KEYDOWN, VK_PRIOR}};
+  // The default procedure answers TRUE to these two; handled, they answer 0.
+  EXPECT_EQ(Send(WM_NCACTIVATE, 2), 0);
+  EXPECT_EQ(DefWindowProcA(GraphicsWindow, WM_NCACTIVATE, 2, 0), TRUE);
+  const Sent handled[] = {
+      {WM_SYSKEYUP, VK_MENU}, {WM_SIZE, SIZE_MINIMIZED}, {WM_CLOSE, 0},     {WM_MOUSEMOVE, 0},
+      {WM_LBUTTONUP, 0},      {WM_RBUTTONUP, 0},         {WM_MBUTTONUP, 0}, {WM_CHAR, 'x'},
+      {WM_KEYDOWN, VK_PRIOR}};
   for (const Sent& m : handled) EXPECT_EQ(Send(m.message, m.wParam), 0) << std::hex << m.message;
-  EXPECT_TRUE(StandIn().passedOn.empty());
-
-  const Sent others[] = {{WM_PAINT, 0},          {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSCHAR, 'x'},
-                         {WM_KEYUP, 'A'},        {WM_SETCURSOR, 1},        {WM_ACTIVATE, WA_ACTIVE},
-                         {WM_SYSCOMMAND, 0xF060}};
-  for (const Sent& m : others) {
-    EXPECT_EQ(Send(m.message, m.wParam), kDefaultAnswer) << std::hex << m.message;
-  }
-  EXPECT_EQ(StandIn().passedOn, (std::vector<std::string>{"f 0", "104 12", "106 78", "101 41",
-                                                          "20 1", "6 1", "112 f060"}));
+  // Passed on: creation goes ahead, and Alt+F4 becomes a close request, which is refused.
+  EXPECT_EQ(Send(WM_NCCREATE), TRUE);
+  EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29), 0);
+  EXPECT_TRUE(WindowExists());
+  EXPECT_TRUE(GraphicsActive);
 }
 
-TEST_F(WindowProcedure, ACloseRequestLeavesTheWindowAndTheModeAlone) {
+TEST_F(WindowProcedure, ACloseRequestFromTheWindowManagerLeavesTheWindowAndTheModeAlone) {
+  Push(Plain(device::DisplayEventKind::CloseRequest));
+  EXPECT_FALSE(IsKeyWaiting());
   EXPECT_EQ(Send(WM_CLOSE), 0);
-  EXPECT_EQ(StandIn().windowsAlive, 1);
+  EXPECT_TRUE(WindowExists());
   EXPECT_TRUE(GraphicsActive);
   EXPECT_EQ(win32::CountLiveDisplayObjects().surfaces, 2);
 }
@@ -121,36 +140,38 @@ TEST_F(WindowProcedure, ButtonMessagesSetAndClearTheirFlags) {
   }
 }
 
-// Alt+Tab, loss of activation (the program waits inside it until the reactivation comes),
-// restore of the window.
+// Alt+Tab (Tab released with Alt held), loss of activation (the program waits inside it
+// until the reactivation comes), restore of the window: the input as the display brings it.
 TEST_F(WindowProcedure, AltTabAwayAndBackPutsBothPagesBackAndDrawingWorksAgain) {
+  constexpr uint16_t kAlt = 226;
+  constexpr uint16_t kTab = 43;
   PaintPages();
   SelectActivePage(1);
-  Send(WM_SYSKEYUP, VK_TAB);
-  EXPECT_FALSE(AppActive);
-  EXPECT_EQ(QueryActivePage(), 1);
+  Push(Key(true, kAlt, device::kModAlt));
+  Push(Key(true, kTab, device::kModAlt));
+  Push(Key(false, kTab, device::kModAlt));
+  Push(Plain(device::DisplayEventKind::FocusLost));
 
+  // Code that runs while the program is away, and what the system does to the pages.
   std::vector<int32_t> resultsWhileAway;
-  std::vector<uint8_t> pixelWhileAway;
-  StandIn().onGetMessage = [&] {
+  int waits = 0;
+  display_.onWait = [&] {
+    if (AppActive) return;  // not yet away
     ResultCode = 0;
     DrawLine(0, 0, 10, 0);
     resultsWhileAway.push_back(QueryResult());
-    pixelWhileAway.push_back(PixelOf(1, 5, 0));
+    if (++waits == 1) {
+      WipePages(0x55);
+      Push(Key(false, kAlt));
+      Push(Plain(device::DisplayEventKind::FocusGained));
+    }
   };
-  StandIn().queue = {Message(WM_PAINT), Message(WM_QUIT), Message(WM_NCACTIVATE, 1)};
-  EXPECT_EQ(Send(WM_NCACTIVATE, 0), 0);  // returns once the reactivation was dispatched
+  EXPECT_FALSE(IsKeyWaiting());  // returns only once the program is back
   EXPECT_TRUE(AppActive);
-  EXPECT_TRUE(StandIn().queue.empty());
-  EXPECT_EQ(resultsWhileAway, (std::vector<int32_t>{1, 1, 1}));
-  EXPECT_EQ(pixelWhileAway, (std::vector<uint8_t>(3, PixelOf(1, 5, 0))));
-  EXPECT_EQ(StandIn().passedOn, std::vector<std::string>{"f 0"});
-
-  StandIn().onGetMessage = nullptr;
-  WipePages(0x55);  // what the system did to the pages meanwhile
-  EXPECT_EQ(Send(WM_SIZE, SIZE_RESTORED), 0);
+  EXPECT_EQ(resultsWhileAway, std::vector<int32_t>{1});
   EXPECT_TRUE(PagesArePainted());
   EXPECT_EQ(QueryActivePage(), 1);
+  EXPECT_EQ(WindowKeyCount, 0);  // Alt and Alt+Tab are system keys: no key codes
 
   ResultCode = 0;
   DrawLine(0, 0, 10, 0);
@@ -162,8 +183,13 @@ TEST_F(WindowProcedure, ASecondLossOfActivationWhileAwayKeepsTheSavedRoutines) {
   const PixelRoutines routines = PixelRoutineTable;
   uint8_t* const page = ActivePageAddress;
   int waits = 0;
-  StandIn().onGetMessage = [&] { ++waits; };
-  StandIn().queue = {Message(WM_NCACTIVATE, 0), Message(WM_NCACTIVATE, 1)};
+  display_.onWait = [&] {
+    if (++waits == 1) {
+      Push(Plain(device::DisplayEventKind::FocusLost));
+    } else {
+      Push(Plain(device::DisplayEventKind::FocusGained));
+    }
+  };
   Send(WM_NCACTIVATE, 0);
   EXPECT_TRUE(AppActive);
   EXPECT_EQ(waits, 2);
@@ -200,7 +226,7 @@ TEST_F(WindowProcedure, ClosingTheModeReleasesTheDisplayObjectsAndMakesAFreshOne
   ASSERT_NE(SavedPageImages[0], nullptr);
   win32::IDirectDraw* before = DirectDrawObject;
   CloseGraphicsMode();
-  EXPECT_EQ(StandIn().windowsAlive, 0);
+  EXPECT_FALSE(WindowExists());
   EXPECT_TRUE(DisplayObjectReady);
   EXPECT_NE(DirectDrawObject, nullptr);
   (void)before;
@@ -231,8 +257,8 @@ TEST_F(WindowProcedure, CtrlCAndCtrlBreakEndTheProgramWith255WithTheModeOpen) {
 }
 
 TEST_F(WindowProcedure, AQuitMessageTakenByTheKeyTestEnds255) {
-  auto takeQuit = [] {
-    StandIn().queue = {Message(WM_CHAR, 'a'), Message(WM_QUIT)};
+  auto takeQuit = [this] {
+    Push(Plain(device::DisplayEventKind::Quit));
     IsKeyWaiting();
   };
   EXPECT_EXIT(takeQuit(), ::testing::ExitedWithCode(255), "");

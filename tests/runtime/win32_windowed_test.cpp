@@ -6,7 +6,10 @@
 
 #include <csignal>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "device/display/display_fake.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/heap.h"
 #include "lib/runtime/run_error.h"
@@ -74,15 +77,12 @@ TEST(WindowedDeathTest, CtrlCIsNotARunErrorOnWindows) {
   EXPECT_EXIT(AsProgram([] { std::raise(SIGINT); }), KilledBySignal(SIGINT), "");
 }
 
-TEST(WindowedReport, TheMessageBoxHasNoOwnerCaptionErrorIconHandAndIsTaskModal) {
-  win32::LastMessageBox = {};
+TEST(WindowedReport, TheMessageBoxShowsCaptionErrorAndTheLineWithoutItsEnd) {
+  device::FakeDisplay display;
+  device::InstallDisplay(&display);
   flavour::ReportRunError("RunError #203 at 00001234\r\n");
-  EXPECT_EQ(win32::LastMessageBox.calls, 1);
-  EXPECT_EQ(win32::LastMessageBox.owner, nullptr);
-  EXPECT_STREQ(win32::LastMessageBox.caption, "Error!");
-  EXPECT_STREQ(win32::LastMessageBox.text, "RunError #203 at 00001234");
-  EXPECT_EQ(win32::LastMessageBox.type, win32::MB_ICONHAND | win32::MB_TASKMODAL);
-  EXPECT_EQ(win32::LastMessageBox.language, 0);
+  device::InstallDisplay(nullptr);
+  EXPECT_EQ(display.messageBoxes, std::vector<std::string>{"Error!: RunError #203 at 00001234"});
 }
 
 TEST(GlobalMemory, AnAllocationThatCannotBeMadeAnswersNull) {

@@ -43,47 +43,57 @@ Marks MarksOf(std::initializer_list<std::tuple<int, int, int, int, int>> lines) 
   return marks;
 }
 
+constexpr uint16_t kLetterQ = 20;  // the key's position (a USB usage)
+
 class PaintLoop : public GraphicsFixture {
  protected:
   // Runs the main body: step i sets the pointer and buttons read by pass i + 2 (the first
   // pass reads the middle of the screen); after the last step a key comes.
   void Run(std::vector<Step> script) {
-    StartGraphicsLibrary();
+    StartLibrary();
     ResetMouseState();
     PointerPosition = LastPoint = {0, 0};
     size_t next = 0;
     bool left = false;
     bool right = false;
-    std::optional<Step> capturing;
-    StandIn().onPassEnd = [&] {
+    bool capturing = false;
+    // Each pass of the paint loop that finds no input waits once on the display: the input
+    // of the next step comes there.
+    display_.onWait = [&] {
+      if (!GraphicsActive) return;
       if (capturing) {
         captures_.push_back(Page0());
-        capturing.reset();
+        capturing = false;
       }
       if (next == script.size()) {
         final_ = Page0();
         pitch_ = Pitch;
-        StandIn().queue.push_back(Message(win32::WM_CHAR, 'q'));
+        Push(Key(true, kLetterQ));
+        Push(Key(false, kLetterQ));
         ++next;
         return;
       }
       if (next > script.size()) return;
       const Step& step = script[next++];
-      StandIn().cursor = {step.x, step.y};
+      Push(Pointer(device::DisplayEventKind::PointerMotion, step.x, step.y));
       if (step.left != left) {
-        StandIn().queue.push_back(Message(step.left ? win32::WM_LBUTTONDOWN : win32::WM_LBUTTONUP));
+        Push(Pointer(
+            step.left ? device::DisplayEventKind::ButtonDown : device::DisplayEventKind::ButtonUp,
+            step.x, step.y, device::PointerButton::Left));
       }
       if (step.right != right) {
-        StandIn().queue.push_back(
-            Message(step.right ? win32::WM_RBUTTONDOWN : win32::WM_RBUTTONUP));
+        Push(Pointer(
+            step.right ? device::DisplayEventKind::ButtonDown : device::DisplayEventKind::ButtonUp,
+            step.x, step.y, device::PointerButton::Right));
       }
       left = step.left;
       right = step.right;
-      if (step.capture) capturing = step;
+      capturing = step.capture;
     };
     RunScribble();
+    EXPECT_EQ(next, script.size() + 1) << "the key came before the script ended";
     EXPECT_FALSE(GraphicsActive);
-    EXPECT_EQ(StandIn().windowsAlive, 0);
+    EXPECT_FALSE(WindowExists());
     EXPECT_EQ(WindowKeyCount, 0);  // the key was taken
   }
 
@@ -179,21 +189,31 @@ TEST_F(PaintLoop, TheRightButtonFillsTheClosedShapeAndARepeatChangesNothing) {
 }
 
 TEST_F(PaintLoop, WithoutAMouseNothingIsDrawnAndThePointerStaysAtTheCorner) {
-  StandIn().mouseButtons = 0;
-  StandIn().passEndsAtEveryEmptyPeek = true;
+  // A platform that counts no mouse buttons: the count is gone before the first pass.
+  display_.onWarp = [] { MouseButtonCount = 0; };
   Run({{100, 100, true}, {200, 100, true}, {200, 150, true, true}, {320, 470, true}});
   EXPECT_EQ(DrawingAreaMarks(0, 0), Marks{});
   EXPECT_EQ(DrawingColour, 15u);
 }
 
-TEST(ScribbleDeathTest, WithoutTheModeItSaysSoAndEndsWith0) {
-  auto run = [] {
-    StartRuntime();
-    win32::ResetDisplay();
-    ResetStandIn();
+using ScribbleDeathTest = GraphicsFixture;
+
+TEST_F(ScribbleDeathTest, WithoutTheModeItSaysSoAndEndsWith0) {
+  auto run = [this] {
     win32::CurrentDisplayConfig().failCreate = true;
-    StartGraphicsLibrary();
+    StartLibrary();
     ::dup2(2, 1);  // the death test sees the error stream only
+    RunScribble();
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+              "^Required video mode is not supported\\.\\.\r\n$");
+}
+
+TEST_F(ScribbleDeathTest, WithoutAScreenItSaysSoAndEndsWith0) {
+  auto run = [this] {
+    display_.fake.hasScreen = false;
+    StartLibrary();
+    ::dup2(2, 1);
     RunScribble();
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),

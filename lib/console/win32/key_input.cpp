@@ -14,7 +14,6 @@ namespace karn {
 bool GraphicsActive = false;
 uint8_t WindowKeyBuffer[kWindowKeyBufferSize] = {};
 int32_t WindowKeyCount = 0;
-WindowMessageQueue ThreadMessageQueue = {};
 
 namespace {
 

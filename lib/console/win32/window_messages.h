@@ -1,9 +1,9 @@
 #pragma once
-// The thread's window message queue, as the window path of IsKeyWaiting and WaitKey uses it.
-// The window manager fills ThreadMessageQueue in when it brings the graphics window (its
-// PeekMessageA, TranslateMessage, DispatchMessageA and WaitMessage); the window procedure
-// that runs inside translateAndDispatch appends key codes to WindowKeyBuffer. Until then the
-// slots are null, GraphicsActive stays false and the window path is not taken.
+// The thread's window message queue, as the window path of IsKeyWaiting and WaitKey uses it:
+// ThreadMessageQueue holds the window manager's PeekMessageA, TranslateMessage,
+// DispatchMessageA and WaitMessage (window_queue.cpp); a test may put a scripted queue in
+// its place. The window procedure that runs inside translateAndDispatch appends key codes
+// to WindowKeyBuffer.
 
 #include <cstdint>
 

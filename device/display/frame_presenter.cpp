@@ -1,0 +1,69 @@
+#include "device/display/frame_presenter.h"
+
+#include <cstring>
+
+namespace device {
+namespace {
+
+size_t RowBytes(const PageView& page) {
+  return page.width * ((page.bitsPerPixel + 1) / 8);
+}
+
+bool SameShape(const PageView& a, const PageView& b) {
+  return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel &&
+         a.redMask == b.redMask && a.greenMask == b.greenMask && a.blueMask == b.blueMask &&
+         (a.palette == nullptr) == (b.palette == nullptr);
+}
+
+}  // namespace
+
+uint64_t FramePresenter::UntilDue(uint64_t now) const {
+  if (!presentedOnce_ || now - lastPresent_ >= kFrameIntervalNanoseconds) return 0;
+  return kFrameIntervalNanoseconds - (now - lastPresent_);
+}
+
+void FramePresenter::Forget() {
+  remembered_ = false;
+}
+
+bool FramePresenter::Changed(const PageView& page) const {
+  if (!remembered_ || !SameShape(page, shape_)) return true;
+  if (page.palette != nullptr && std::memcmp(page.palette, palette_, sizeof palette_) != 0) {
+    return true;
+  }
+  const size_t rowBytes = RowBytes(page);
+  for (uint32_t y = 0; y < page.height; ++y) {
+    if (std::memcmp(page.memory + static_cast<size_t>(y) * page.pitch,
+                    pixels_.data() + y * rowBytes, rowBytes) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void FramePresenter::Remember(const PageView& page) {
+  const size_t rowBytes = RowBytes(page);
+  pixels_.resize(rowBytes * page.height);
+  for (uint32_t y = 0; y < page.height; ++y) {
+    std::memcpy(pixels_.data() + y * rowBytes, page.memory + static_cast<size_t>(y) * page.pitch,
+                rowBytes);
+  }
+  if (page.palette != nullptr) std::memcpy(palette_, page.palette, sizeof palette_);
+  shape_ = page;
+  shape_.memory = nullptr;
+  shape_.palette = nullptr;
+  if (page.palette != nullptr) shape_.palette = palette_;
+  remembered_ = true;
+}
+
+bool FramePresenter::Tick(Display& display, const PageView& page, uint64_t now) {
+  if (page.memory == nullptr || UntilDue(now) != 0 || !Changed(page)) return false;
+  display.Present(page);
+  Remember(page);
+  presentedOnce_ = true;
+  lastPresent_ = now;
+  ++frames_;
+  return true;
+}
+
+}  // namespace device

@@ -1,0 +1,39 @@
+#pragma once
+// When a page goes to the screen: at most 60 frames a second, and only when the page's
+// pixels or the palette differ from the last frame presented.
+
+#include <cstdint>
+#include <vector>
+
+#include "device/display/display.h"
+
+namespace device {
+
+constexpr uint64_t kFrameIntervalNanoseconds = 1'000'000'000ull / 60;
+
+class FramePresenter {
+ public:
+  // Presents the page on the display when a frame is due at `now` and something changed;
+  // answers whether it presented.
+  bool Tick(Display& display, const PageView& page, uint64_t nowNanoseconds);
+  // Nanoseconds from `now` until the next frame may be presented (0: now).
+  uint64_t UntilDue(uint64_t nowNanoseconds) const;
+  // The next Tick presents whatever the page holds (a new mode, a new window).
+  void Forget();
+
+  uint64_t FramesPresented() const { return frames_; }
+
+ private:
+  bool Changed(const PageView& page) const;
+  void Remember(const PageView& page);
+
+  bool remembered_ = false;
+  bool presentedOnce_ = false;
+  uint64_t lastPresent_ = 0;
+  uint64_t frames_ = 0;
+  PageView shape_;  // the last page's geometry (memory not kept)
+  std::vector<uint8_t> pixels_;
+  PaletteColour palette_[256] = {};
+};
+
+}  // namespace device

@@ -1,0 +1,315 @@
+#include "device/display/host_display.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "device/process/process.h"
+
+namespace device {
+namespace {
+
+HostDisplay* shutdownTarget = nullptr;
+
+void ShutdownHostDisplay() {
+  if (shutdownTarget != nullptr) shutdownTarget->Shutdown();
+}
+
+void Report(const std::string& text) {
+  std::string line = text + "\n";
+  WriteToHostErrorStream(line.data(), line.size());
+}
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+uint16_t Modifiers(uint16_t sdl) {
+  uint16_t mods = 0;
+  if (sdl & KMOD_SHIFT) mods |= kModShift;
+  if (sdl & KMOD_CTRL) mods |= kModCtrl;
+  if (sdl & KMOD_ALT) mods |= kModAlt;
+  if (sdl & KMOD_CAPS) mods |= kModCaps;
+  if (sdl & KMOD_NUM) mods |= kModNum;
+  return mods;
+}
+
+PointerButton Button(uint8_t sdl) {
+  switch (sdl) {
+    case SDL_BUTTON_LEFT:
+      return PointerButton::Left;
+    case SDL_BUTTON_MIDDLE:
+      return PointerButton::Middle;
+    case SDL_BUTTON_RIGHT:
+      return PointerButton::Right;
+    default:
+      return PointerButton::None;
+  }
+}
+
+}  // namespace
+
+bool HostDisplay::StartVideo() {
+  if (videoTried_) return videoUp_;
+  videoTried_ = true;
+  const bool driverNamed = Named("SDL_VIDEODRIVER");
+  if (!driverNamed && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+    videoFailure_ = "No screen to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    videoFailure_ = std::string("No screen to show the window on: ") + SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driverNamed && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoFailure_ = "No screen to show the window on: only an offscreen video driver is there.";
+    return false;
+  }
+  shutdownTarget = this;
+  AddShutdownHook(ShutdownHostDisplay);
+  videoUp_ = true;
+  hadScreen_ = true;
+  return true;
+}
+
+ScreenSize HostDisplay::DesktopSize() {
+  if (!StartVideo()) return ScreenSize{0, 0};
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return ScreenSize{0, 0};
+  return ScreenSize{static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h)};
+}
+
+bool HostDisplay::Open() {
+  if (window_ != nullptr) return true;
+  if (!StartVideo()) {
+    Report(videoFailure_);
+    return false;
+  }
+  ScreenSize desktop = DesktopSize();
+  // Where no window manager runs, the full-screen flag alone leaves the window at the size
+  // asked for: ask for the whole desktop at its origin.
+  window_ = SDL_CreateWindow("karn", 0, 0, static_cast<int>(desktop.width),
+                             static_cast<int>(desktop.height),
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
+                                 SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    Report(std::string("The window could not be made: ") + SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    Report(std::string("The window could not be drawn in: ") + SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+  return true;
+}
+
+void HostDisplay::Show(bool shown) {
+  if (window_ == nullptr) return;
+  if (shown) {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    Redraw();
+  } else {
+    SDL_HideWindow(window_);
+  }
+}
+
+void HostDisplay::Close() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  modeWidth_ = modeHeight_ = 0;
+}
+
+void HostDisplay::Shutdown() {
+  Close();
+  if (videoUp_) SDL_Quit();
+  videoUp_ = false;
+}
+
+void HostDisplay::SetMode(uint32_t width, uint32_t height) {
+  if (renderer_ == nullptr) return;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  modeWidth_ = width;
+  modeHeight_ = height;
+  if (width != 0 && height != 0) {
+    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(width), static_cast<int>(height));
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 static_cast<int>(width), static_cast<int>(height));
+    if (texture_ != nullptr) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+        std::memset(pixels, 0, static_cast<size_t>(pitch) * height);
+        SDL_UnlockTexture(texture_);
+      }
+    }
+  } else {
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  }
+  Redraw();
+}
+
+void HostDisplay::Redraw() {
+  if (renderer_ == nullptr) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void HostDisplay::Present(const PageView& page) {
+  if (texture_ == nullptr || page.width != modeWidth_ || page.height != modeHeight_) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  converter_.Convert(page, static_cast<uint32_t*>(pixels), pitch / 4);
+  SDL_UnlockTexture(texture_);
+  Redraw();
+}
+
+void HostDisplay::ClampToMode(int32_t& x, int32_t& y) const {
+  int width = static_cast<int>(modeWidth_);
+  int height = static_cast<int>(modeHeight_);
+  if (width == 0 && window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
+  x = std::clamp(x, 0, std::max(width - 1, 0));
+  y = std::clamp(y, 0, std::max(height - 1, 0));
+}
+
+bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
+  event = DisplayEvent{};
+  switch (sdl.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      event.kind = sdl.type == SDL_KEYDOWN ? DisplayEventKind::KeyDown : DisplayEventKind::KeyUp;
+      event.scanCode = static_cast<uint16_t>(sdl.key.keysym.scancode);
+      const SDL_Keycode sym = sdl.key.keysym.sym;
+      event.key = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<uint32_t>(sym);
+      event.modifiers = Modifiers(sdl.key.keysym.mod);
+      event.repeat = sdl.key.repeat != 0;
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      event.kind = DisplayEventKind::TextInput;
+      std::memcpy(event.text, sdl.text.text, strnlen(sdl.text.text, sizeof event.text - 1));
+      return true;
+    case SDL_MOUSEMOTION:
+      event.kind = DisplayEventKind::PointerMotion;
+      event.x = sdl.motion.x;
+      event.y = sdl.motion.y;
+      ClampToMode(event.x, event.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? DisplayEventKind::ButtonDown
+                                                   : DisplayEventKind::ButtonUp;
+      event.button = Button(sdl.button.button);
+      event.x = sdl.button.x;
+      event.y = sdl.button.y;
+      ClampToMode(event.x, event.y);
+      return event.button != PointerButton::None;
+    case SDL_WINDOWEVENT:
+      switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          event.kind = DisplayEventKind::FocusLost;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          event.kind = DisplayEventKind::FocusGained;
+          return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          event.kind = DisplayEventKind::Minimised;
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+          event.kind = DisplayEventKind::Restored;
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          event.kind = DisplayEventKind::CloseRequest;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Redraw();
+          return false;
+        default:
+          return false;
+      }
+    case SDL_QUIT:
+      event.kind = DisplayEventKind::Quit;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HostDisplay::PollEvent(DisplayEvent& event) {
+  if (!videoUp_) return false;
+  SDL_Event sdl;
+  while (SDL_PollEvent(&sdl)) {
+    if (Translate(sdl, event)) return true;
+  }
+  return false;
+}
+
+bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
+  if (!videoUp_) {
+    SDL_Delay(timeoutMilliseconds);
+    return false;
+  }
+  if (PollEvent(event)) return true;
+  SDL_Event sdl;
+  if (SDL_WaitEventTimeout(&sdl, static_cast<int>(timeoutMilliseconds)) == 0) return false;
+  return Translate(sdl, event) || PollEvent(event);
+}
+
+void HostDisplay::ShowPointer(bool shown) {
+  pointerShown_ = shown;
+  if (videoUp_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void HostDisplay::WarpPointer(int32_t x, int32_t y) {
+  if (window_ == nullptr) return;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  double scale = 1.0;
+  double left = 0;
+  double top = 0;
+  if (modeWidth_ != 0 && modeHeight_ != 0) {
+    scale = std::min(static_cast<double>(windowWidth) / modeWidth_,
+                     static_cast<double>(windowHeight) / modeHeight_);
+    left = (windowWidth - modeWidth_ * scale) / 2;
+    top = (windowHeight - modeHeight_ * scale) / 2;
+  }
+  SDL_WarpMouseInWindow(window_, static_cast<int>(left + (x + 0.5) * scale),
+                        static_cast<int>(top + (y + 0.5) * scale));
+}
+
+bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
+  if (!hadScreen_) return false;
+  // A dialog under a full-screen window would never be seen.
+  if (window_ != nullptr) SDL_HideWindow(window_);
+  if (videoUp_) SDL_ShowCursor(SDL_ENABLE);
+  // SDL shows a message box with or without its video subsystem.
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+}
+
+}  // namespace device

@@ -1,0 +1,60 @@
+#pragma once
+// The display on the host: one borderless SDL2 window over the whole desktop, a renderer
+// that scales the mode to it (nearest neighbour, aspect kept, black bars) and a streaming
+// texture that takes each frame.
+//
+// SDL's own signal handlers stay off: the platform layer owns SIGINT, SIGTERM and SIGHUP.
+// Without DISPLAY or WAYLAND_DISPLAY, SDL would pick its offscreen driver and show nothing;
+// the host refuses that unless SDL_VIDEODRIVER names a driver.
+
+#include <string>
+
+#include "device/display/display.h"
+#include "device/display/page_conversion.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace device {
+
+class HostDisplay final : public Display {
+ public:
+  ScreenSize DesktopSize() override;
+  bool Open() override;
+  bool IsOpen() override { return window_ != nullptr; }
+  void Show(bool shown) override;
+  void Close() override;
+  void SetMode(uint32_t width, uint32_t height) override;
+  void Present(const PageView& page) override;
+  bool PollEvent(DisplayEvent& event) override;
+  bool WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) override;
+  void ShowPointer(bool shown) override;
+  void WarpPointer(int32_t x, int32_t y) override;
+  bool ShowMessageBox(const char* caption, const char* text) override;
+
+  // Gives the window and the video subsystem back to the host (the shutdown hook); a
+  // message box can still be shown afterwards.
+  void Shutdown();
+
+ private:
+  bool StartVideo();
+  bool Translate(const SDL_Event& sdl, DisplayEvent& event);
+  void Redraw();
+  void ClampToMode(int32_t& x, int32_t& y) const;
+
+  bool videoTried_ = false;
+  bool videoUp_ = false;
+  bool hadScreen_ = false;  // the video subsystem came up once: a message box can be shown
+  std::string videoFailure_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  uint32_t modeWidth_ = 0;
+  uint32_t modeHeight_ = 0;
+  bool pointerShown_ = true;
+  PageConverter converter_;
+};
+
+}  // namespace device

@@ -1,0 +1,87 @@
+#include "device/display/page_conversion.h"
+
+#include <bit>
+#include <cstring>
+
+namespace device {
+namespace {
+
+uint32_t Xrgb(uint8_t red, uint8_t green, uint8_t blue) {
+  return 0xFF000000u | (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
+}
+
+uint32_t ByMasks(uint32_t pixel, const PageView& page) {
+  return Xrgb(ExpandComponent(pixel, page.redMask), ExpandComponent(pixel, page.greenMask),
+              ExpandComponent(pixel, page.blueMask));
+}
+
+}  // namespace
+
+uint8_t ExpandComponent(uint32_t pixel, uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  uint32_t value = (pixel & mask) >> shift;
+  if (bits >= 8) return static_cast<uint8_t>(value >> (bits - 8));
+  uint32_t wide = 0;
+  for (int filled = 0; filled < 8; filled += bits) wide = (wide << bits) | value;
+  const int total = ((8 + bits - 1) / bits) * bits;
+  return static_cast<uint8_t>(wide >> (total - 8));
+}
+
+void PageConverter::PrepareTables(const PageView& page) {
+  if (page.bitsPerPixel == 8) {
+    static const PaletteColour kBlack[256] = {};
+    const PaletteColour* palette = page.palette != nullptr ? page.palette : kBlack;
+    if (paletteTableValid_ && std::memcmp(palette, tablePalette_, sizeof tablePalette_) == 0) {
+      return;
+    }
+    std::memcpy(tablePalette_, palette, sizeof tablePalette_);
+    for (int i = 0; i < 256; ++i) {
+      paletteTable_[i] = Xrgb(palette[i].red, palette[i].green, palette[i].blue);
+    }
+    paletteTableValid_ = true;
+  } else if (page.bitsPerPixel == 15 || page.bitsPerPixel == 16) {
+    const uint32_t masks[3] = {page.redMask, page.greenMask, page.blueMask};
+    if (!wordTable_.empty() && std::memcmp(masks, tableMasks_, sizeof masks) == 0) return;
+    std::memcpy(tableMasks_, masks, sizeof masks);
+    wordTable_.resize(65536);
+    for (uint32_t word = 0; word < 65536; ++word) wordTable_[word] = ByMasks(word, page);
+  }
+}
+
+void PageConverter::Convert(const PageView& page, uint32_t* pixels, int32_t pixelPitch) {
+  PrepareTables(page);
+  for (uint32_t y = 0; y < page.height; ++y) {
+    const uint8_t* source = page.memory + static_cast<size_t>(y) * page.pitch;
+    uint32_t* row = pixels + static_cast<size_t>(y) * pixelPitch;
+    switch (page.bitsPerPixel) {
+      case 8:
+        for (uint32_t x = 0; x < page.width; ++x) row[x] = paletteTable_[source[x]];
+        break;
+      case 15:
+      case 16:
+        for (uint32_t x = 0; x < page.width; ++x) {
+          row[x] = wordTable_[source[2 * x] | (source[2 * x + 1] << 8)];
+        }
+        break;
+      case 24:
+        for (uint32_t x = 0; x < page.width; ++x) {
+          const uint8_t* p = source + 3 * x;
+          row[x] = ByMasks(p[0] | (p[1] << 8) | (uint32_t{p[2]} << 16), page);
+        }
+        break;
+      case 32:
+        for (uint32_t x = 0; x < page.width; ++x) {
+          uint32_t value;
+          std::memcpy(&value, source + 4 * x, 4);
+          row[x] = ByMasks(value, page);
+        }
+        break;
+      default:
+        std::memset(row, 0, page.width * sizeof(uint32_t));
+    }
+  }
+}
+
+}  // namespace device

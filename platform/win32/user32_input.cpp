@@ -1,0 +1,157 @@
+// Device events into window messages: keys, text, the pointer and its buttons, focus,
+// close and quit requests.
+
+#include "platform/win32/user32_keys.h"
+#include "platform/win32/user32_state.h"
+
+namespace win32 {
+namespace user32_detail {
+namespace {
+
+using device::DisplayEvent;
+using device::DisplayEventKind;
+
+LPARAM PointParameter(POINT point) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(point.y & 0xFFFF) << 16) |
+                             static_cast<uint32_t>(point.x & 0xFFFF));
+}
+
+HWND InputWindow() {
+  WindowManager& manager = Manager();
+  if (manager.focus != nullptr) return manager.focus;
+  return manager.windows.empty() ? nullptr : manager.windows.front();
+}
+
+WPARAM MouseKeyState() {
+  WindowManager& manager = Manager();
+  WPARAM state = manager.buttons;
+  if (manager.modifiers & device::kModShift) state |= MK_SHIFT;
+  if (manager.modifiers & device::kModCtrl) state |= MK_CONTROL;
+  return state;
+}
+
+void PostKey(const DisplayEvent& event) {
+  WindowManager& manager = Manager();
+  const bool down = event.kind == DisplayEventKind::KeyDown;
+  keyboard::KeyIdentity key =
+      keyboard::IdentifyKey(event.scanCode, (event.modifiers & device::kModNum) != 0);
+  if (key.virtualKey == 0) return;
+  // Another layout: letters take their virtual key from the layout's character.
+  const bool otherLayout =
+      event.key != 0 && event.key < 0x80 && event.key != keyboard::UsBaseCharacter(key.virtualKey);
+  if (otherLayout && event.key >= 'a' && event.key <= 'z') {
+    key.virtualKey = static_cast<BYTE>(event.key - 'a' + 'A');
+  }
+  uint16_t modifiers = event.modifiers;
+  if (key.virtualKey == VK_MENU) {
+    modifiers = down ? modifiers | device::kModAlt : modifiers & ~device::kModAlt;
+  }
+  manager.modifiers = modifiers;
+  const bool alt = (modifiers & device::kModAlt) != 0;
+  const bool ctrl = (modifiers & device::kModCtrl) != 0;
+  const bool wasDown = manager.keyDown[key.virtualKey];
+  manager.keyDown[key.virtualKey] = down;
+  const bool system =
+      (alt && !ctrl) || key.virtualKey == VK_F10 || (key.virtualKey == VK_MENU && !ctrl);
+  UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  uint16_t character = 0;
+  manager.awaitingText = false;
+  if (down) {
+    if (otherLayout && !ctrl && !alt && event.key >= 0x20) {
+      manager.awaitingText = true;  // the text event brings the layout's character
+    } else {
+      character = keyboard::UsCharacter(key.virtualKey, modifiers);
+    }
+  }
+  Post(InputWindow(), message, key.virtualKey,
+       keyboard::KeyMessageParameter(key, alt, down ? wasDown : true, !down), character);
+}
+
+// The character of a key on another layout: the text it made, when it fits one byte.
+void PostText(const DisplayEvent& event) {
+  WindowManager& manager = Manager();
+  if (!manager.awaitingText) return;
+  manager.awaitingText = false;
+  const auto* text = reinterpret_cast<const unsigned char*>(event.text);
+  uint32_t code = text[0];
+  if (code >= 0xC0 && code < 0xE0 && (text[1] & 0xC0) == 0x80) {
+    code = ((code & 0x1F) << 6) | (text[1] & 0x3F);
+  } else if (code >= 0x80) {
+    return;
+  }
+  if (code == 0 || code > 0xFF) return;
+  Post(InputWindow(), WM_CHAR, code, 1);
+}
+
+void PostPointer(const DisplayEvent& event) {
+  WindowManager& manager = Manager();
+  manager.pointer = ClampPointer(event.x, event.y);
+  UINT message = WM_MOUSEMOVE;
+  if (event.kind != DisplayEventKind::PointerMotion) {
+    const bool down = event.kind == DisplayEventKind::ButtonDown;
+    WPARAM bit = MK_LBUTTON;
+    message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (event.button == device::PointerButton::Right) {
+      bit = MK_RBUTTON;
+      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    } else if (event.button == device::PointerButton::Middle) {
+      bit = MK_MBUTTON;
+      message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    }
+    manager.buttons = down ? manager.buttons | bit : manager.buttons & ~bit;
+  } else if (!manager.queue.empty() && manager.queue.back().message.message == WM_MOUSEMOVE) {
+    manager.queue.pop_back();  // moves not yet read merge into the latest
+  }
+  Post(InputWindow(), message, MouseKeyState(), PointParameter(manager.pointer));
+}
+
+}  // namespace
+
+void PostDeviceEvent(const DisplayEvent& event) {
+  WindowManager& manager = Manager();
+  HWND window = InputWindow();
+  switch (event.kind) {
+    case DisplayEventKind::KeyDown:
+    case DisplayEventKind::KeyUp:
+      PostKey(event);
+      break;
+    case DisplayEventKind::TextInput:
+      PostText(event);
+      break;
+    case DisplayEventKind::PointerMotion:
+    case DisplayEventKind::ButtonDown:
+    case DisplayEventKind::ButtonUp:
+      PostPointer(event);
+      break;
+    case DisplayEventKind::FocusLost:
+      for (bool& down : manager.keyDown) down = false;
+      manager.buttons = 0;
+      Post(window, WM_NCACTIVATE, FALSE, 0);
+      Post(window, WM_ACTIVATE, WA_INACTIVE, 0);
+      break;
+    case DisplayEventKind::FocusGained: {
+      LONG width = 0;
+      LONG height = 0;
+      ScreenSize(width, height);
+      Post(window, WM_NCACTIVATE, TRUE, 0);
+      Post(window, WM_ACTIVATE, WA_ACTIVE, 0);
+      Post(window, WM_SIZE, SIZE_RESTORED,
+           static_cast<LPARAM>((static_cast<uint32_t>(height) << 16) | (width & 0xFFFF)));
+      break;
+    }
+    case DisplayEventKind::Minimised:
+      Post(window, WM_SIZE, SIZE_MINIMIZED, 0);
+      break;
+    case DisplayEventKind::Restored:
+      break;
+    case DisplayEventKind::CloseRequest:
+      Post(window, WM_CLOSE, 0, 0);
+      break;
+    case DisplayEventKind::Quit:
+      RequestQuitFromSignal();
+      break;
+  }
+}
+
+}  // namespace user32_detail
+}  // namespace win32

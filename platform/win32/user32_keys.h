@@ -1,0 +1,33 @@
+#pragma once
+// Private to user32: keys of the PC keyboard as the window manager reports them: the
+// virtual key and set-1 scan code of a key position (a USB HID usage), and the character a
+// key makes on the US layout.
+
+#include <cstdint>
+
+#include "platform/win32/user32.h"
+
+namespace win32::keyboard {
+
+struct KeyIdentity {
+  BYTE virtualKey;  // 0: a key the system does not report
+  BYTE scanCode;    // PC scan code set 1
+  bool extended;    // a grey key (E0 prefix)
+};
+
+// The key at a HID usage. Without Num Lock the keypad's digits are the cursor keys.
+KeyIdentity IdentifyKey(uint16_t usage, bool numLock);
+
+// The character a key-down makes on the US layout with the modifiers (device kMod*): Shift
+// and Caps Lock for letters, Shift for digits and punctuation, Ctrl+letter 1 to 26; 0 when
+// the key makes none.
+uint16_t UsCharacter(BYTE virtualKey, uint16_t modifiers);
+
+// The character the US layout puts on the key, without modifiers (lower-case letters).
+uint16_t UsBaseCharacter(BYTE virtualKey);
+
+// lParam of a key message: repeat count, scan code, extended bit, Alt held, previous
+// state, transition.
+LPARAM KeyMessageParameter(const KeyIdentity& key, bool altHeld, bool wasDown, bool keyUp);
+
+}  // namespace win32::keyboard

@@ -1,0 +1,171 @@
+// DirectDraw on the window manager's screen: the modes offered, the frames the message calls
+// present (at the mode's size, only when something changed, through the palette or the
+// colour masks), and the display given back.
+
+#include <cstring>
+
+#include "device/display/page_conversion.h"
+#include "platform/win32/ddraw_display.h"
+#include "tests/window/window_fixture.h"
+
+namespace karn::testing {
+namespace {
+
+using namespace win32;
+
+class DisplayModeTest : public WindowTest {
+ protected:
+  void TearDown() override {
+    if (primary_ != nullptr) primary_->Release();
+    if (palette_ != nullptr) palette_->Release();
+    if (second_ != nullptr) second_->Release();
+    if (first_ != nullptr) first_->Release();
+    WindowTest::TearDown();
+  }
+
+  HRESULT Open(DWORD width, DWORD height, DWORD bits) {
+    OpenWindow();
+    EXPECT_EQ(DirectDrawCreate(nullptr, &first_, nullptr), DD_OK);
+    void* second = nullptr;
+    EXPECT_EQ(first_->QueryInterface(IID_IDirectDraw2, &second), DD_OK);
+    second_ = static_cast<IDirectDraw2*>(second);
+    if (HRESULT r = first_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)) {
+      return r;
+    }
+    if (HRESULT r = second_->SetDisplayMode(width, height, bits, 0, DDSDM_STANDARDVGAMODE)) {
+      return r;
+    }
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof(description);
+    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.dwBackBufferCount = 1;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    if (HRESULT r = second_->CreateSurface(&description, &primary_, nullptr)) return r;
+    DDSURFACEDESC locked{};
+    locked.dwSize = sizeof(locked);
+    EXPECT_EQ(primary_->Lock(nullptr, &locked, 0, nullptr), DD_OK);
+    primary_->Unlock(locked.lpSurface);
+    page_ = static_cast<BYTE*>(locked.lpSurface);
+    pitch_ = locked.lPitch;
+    std::memset(page_, 0, static_cast<size_t>(pitch_) * height);
+    return DD_OK;
+  }
+
+  // One pass of a polling program, a frame interval after the last.
+  void NextFrame() {
+    clock_.AdvanceMilliseconds(17);
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+
+  IDirectDraw* first_ = nullptr;
+  IDirectDraw2* second_ = nullptr;
+  IDirectDrawSurface* primary_ = nullptr;
+  IDirectDrawPalette* palette_ = nullptr;
+  BYTE* page_ = nullptr;
+  LONG pitch_ = 0;
+};
+
+TEST_F(DisplayModeTest, EverySizeUpToTheDesktopsIsOfferedAtTheFiveDepthsOnly) {
+  ASSERT_EQ(Open(640, 480, 8), DD_OK);
+  ExpectSequence({{WM_DISPLAYCHANGE, kBoth, 8, (480 << 16) | 640}}, "SetDisplayMode");
+  EXPECT_EQ(display_.mode.width, 640u);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+  primary_->Release();
+  primary_ = nullptr;
+  for (DWORD bits : {15u, 16u, 24u, 32u}) {
+    EXPECT_EQ(second_->SetDisplayMode(333, 222, bits, 0, 0), DD_OK) << bits;
+  }
+  EXPECT_EQ(second_->SetDisplayMode(1024, 768, 8, 0, 0), DD_OK);
+  EXPECT_EQ(second_->SetDisplayMode(1025, 768, 8, 0, 0), DDERR_INVALIDMODE);
+  EXPECT_EQ(second_->SetDisplayMode(640, 769, 8, 0, 0), DDERR_INVALIDMODE);
+  EXPECT_EQ(second_->SetDisplayMode(640, 480, 4, 0, 0), DDERR_INVALIDMODE);
+  EXPECT_EQ(second_->SetDisplayMode(640, 480, 12, 0, 0), DDERR_INVALIDMODE);
+  EXPECT_EQ(first_->SetCooperativeLevel(reinterpret_cast<HWND>(&pitch_), 0x11),
+            DDERR_INVALIDPARAMS);  // not a window
+  Received.clear();
+}
+
+TEST_F(DisplayModeTest, AFrameIsPresentedAtTheModesSizeOnlyWhenThePageOrPaletteChanged) {
+  ASSERT_EQ(Open(320, 200, 8), DD_OK);
+  NextFrame();
+  ASSERT_EQ(display_.frames.size(), 1u);
+  EXPECT_EQ(display_.frames[0].width, 320u);
+  EXPECT_EQ(display_.frames[0].height, 200u);
+  EXPECT_EQ(display_.frames[0].page.size(), 320u * 200u);
+  NextFrame();
+  NextFrame();
+  EXPECT_EQ(display_.frames.size(), 1u);  // nothing changed
+
+  PALETTEENTRY entries[256] = {};
+  entries[7] = PALETTEENTRY{252, 84, 0, 0};
+  ASSERT_EQ(first_->CreatePalette(DDPCAPS_8BIT, entries, &palette_, nullptr), DD_OK);
+  ASSERT_EQ(primary_->SetPalette(palette_), DD_OK);
+  page_[5 * pitch_ + 9] = 7;
+  NextFrame();
+  ASSERT_EQ(display_.frames.size(), 2u);
+  const device::RecordedFrame& frame = display_.frames[1];
+  EXPECT_EQ(frame.page[5 * 320 + 9], 7);
+  EXPECT_EQ(frame.pixels[5 * 320 + 9], 0xFFFC5400u);  // through the lookup table
+  EXPECT_EQ(frame.pixels[0], 0xFF000000u);
+  ASSERT_EQ(frame.palette.size(), 256u);
+  EXPECT_EQ(frame.palette[7].red, 252);
+
+  entries[7] = PALETTEENTRY{0, 0, 252, 0};
+  palette_->SetEntries(0, 7, 1, &entries[7]);
+  MSG message{};
+  clock_.AdvanceMilliseconds(16);
+  PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+  EXPECT_EQ(display_.frames.size(), 2u);  // no more than 60 frames a second
+  NextFrame();
+  ASSERT_EQ(display_.frames.size(), 3u);  // the palette alone changed
+  EXPECT_EQ(display_.frames[2].pixels[5 * 320 + 9], 0xFF0000FCu);
+}
+
+TEST_F(DisplayModeTest, SixteenBitPixelsGoThroughTheColourMasks) {
+  ASSERT_EQ(Open(64, 32, 16), DD_OK);
+  const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410};
+  std::memcpy(page_ + 3 * pitch_, pixels, sizeof pixels);
+  NextFrame();
+  ASSERT_EQ(display_.frames.size(), 1u);
+  const uint32_t* row = display_.frames[0].pixels.data() + 3 * 64;
+  EXPECT_EQ(row[0], 0xFFFF0000u);
+  EXPECT_EQ(row[1], 0xFF00FF00u);
+  EXPECT_EQ(row[2], 0xFF0000FFu);
+  EXPECT_EQ(row[3], 0xFFFFFFFFu);
+  EXPECT_EQ(row[4], 0xFF848284u);  // 5 and 6 bits widened by repeating their high bits
+}
+
+TEST_F(DisplayModeTest, ReleasingTheDisplayObjectGivesTheDisplayBack) {
+  ASSERT_EQ(Open(640, 480, 8), DD_OK);
+  primary_->Release();
+  primary_ = nullptr;
+  second_->Release();
+  second_ = nullptr;
+  first_->Release();
+  first_ = nullptr;
+  EXPECT_EQ(display_.mode.width, 0u);  // the window shows nothing of the mode
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_TRUE(display_.IsOpen());
+  Received.clear();
+}
+
+TEST(PageConversion, ComponentsOfEveryWidthBecomeEightBitsByRepeatingTheirHighBits) {
+  for (uint32_t bits = 1; bits <= 8; ++bits) {
+    const uint32_t mask = ((1u << bits) - 1) << 3;
+    for (uint32_t value = 0; value < (1u << bits); ++value) {
+      // The reference: the value scaled to 0..255 and truncated, as repeated bits give it.
+      uint32_t expected = 0;
+      for (int bit = 7; bit >= 0; --bit) {
+        const int source = static_cast<int>(bits) - 1 - ((7 - bit) % static_cast<int>(bits));
+        expected |= ((value >> source) & 1u) << bit;
+      }
+      EXPECT_EQ(device::ExpandComponent(value << 3, mask), expected) << bits << " " << value;
+    }
+  }
+  EXPECT_EQ(device::ExpandComponent(0xFFFFFFFF, 0), 0);
+}
+
+}  // namespace
+}  // namespace karn::testing

@@ -1,0 +1,324 @@
+// The messages a window procedure receives: creation, showing and destruction, keys with
+// their characters, focus, close and quit requests.
+
+#include <string>
+#include <vector>
+
+#include "tests/window/window_fixture.h"
+
+namespace karn::testing {
+namespace {
+
+using namespace win32;
+using device::DisplayEventKind;
+using device::kModAlt;
+using device::kModCtrl;
+using device::kModShift;
+
+// HID usages.
+constexpr uint16_t kA = 4, kC = 6, kQ = 20, kEnter = 40, kEsc = 41, kTab = 43, kF10 = 67, kF4 = 61,
+                   kPageUp = 75, kLeftCtrl = 224, kLeftShift = 225, kLeftAlt = 226;
+
+using Sequence = std::vector<ExpectedMessage>;
+
+TEST_F(WindowTest, CreationShowingAndDestructionSendTheirMessagesInsideTheCalls) {
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, "RECORD", "title", WS_POPUP, 0, 0, 640, 480, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(display_.IsOpen());
+  ExpectSequence({{WM_NCCREATE, 0, 0, 0}, {WM_CREATE, 0, 0, 0}}, "CreateWindowExA");
+  EXPECT_EQ(ShowWindow(window, SW_SHOW), FALSE);
+  EXPECT_TRUE(display_.shown);
+  ExpectSequence({{WM_SHOWWINDOW, kWParam, TRUE, 0},
+                  {WM_NCACTIVATE, kWParam, TRUE, 0},
+                  {WM_ACTIVATE, kWParam, WA_ACTIVE, 0},
+                  {WM_SETFOCUS, 0, 0, 0}},
+                 "ShowWindow");
+  EXPECT_EQ(DestroyWindow(window), TRUE);
+  ExpectSequence({{WM_NCACTIVATE, kWParam, FALSE, 0},
+                  {WM_ACTIVATE, kWParam, WA_INACTIVE, 0},
+                  {WM_KILLFOCUS, 0, 0, 0},
+                  {WM_DESTROY, 0, 0, 0},
+                  {WM_NCDESTROY, 0, 0, 0}},
+                 "DestroyWindow");
+  EXPECT_FALSE(display_.IsOpen());
+  EXPECT_EQ(DestroyWindow(window), FALSE);
+  EXPECT_EQ(CreateWindowExA(0, "NO_SUCH_CLASS", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr),
+            nullptr);
+}
+
+TEST_F(WindowTest, WithoutAScreenNoWindowIsMade) {
+  display_.hasScreen = false;
+  EXPECT_EQ(
+      CreateWindowExA(0, "RECORD", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+      nullptr);
+  EXPECT_TRUE(Received.empty());
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<device::DisplayEvent> events;
+  Sequence expected;
+};
+
+TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
+  using T = WindowTest;
+  const KeyCase cases[] = {
+      {"Esc",
+       {T::Key(true, kEsc), T::Key(false, kEsc)},
+       {{WM_KEYDOWN, kBoth, VK_ESCAPE, 0x00010001},
+        {WM_CHAR, kBoth, 27, 0x00010001},
+        {WM_KEYUP, kBoth, VK_ESCAPE, 0xC0010001}}},
+      {"a",
+       {T::Key(true, kA), T::Key(false, kA)},
+       {{WM_KEYDOWN, kBoth, 'A', 0x001E0001},
+        {WM_CHAR, kBoth, 'a', 0x001E0001},
+        {WM_KEYUP, kBoth, 'A', 0xC01E0001}}},
+      {"Shift+a",
+       {T::Key(true, kLeftShift, kModShift), T::Key(true, kA, kModShift),
+        T::Key(false, kA, kModShift), T::Key(false, kLeftShift)},
+       {{WM_KEYDOWN, kBoth, VK_SHIFT, 0x002A0001},
+        {WM_KEYDOWN, kBoth, 'A', 0x001E0001},
+        {WM_CHAR, kWParam, 'A', 0},
+        {WM_KEYUP, kBoth, 'A', 0xC01E0001},
+        {WM_KEYUP, kBoth, VK_SHIFT, 0xC02A0001}}},
+      {"Ctrl+C",
+       {T::Key(true, kLeftCtrl, kModCtrl), T::Key(true, kC, kModCtrl)},
+       {{WM_KEYDOWN, kBoth, VK_CONTROL, 0x001D0001},
+        {WM_KEYDOWN, kBoth, 'C', 0x002E0001},
+        {WM_CHAR, kWParam, 3, 0}}},
+      {"Enter and Tab",
+       {T::Key(true, kEnter), T::Key(false, kEnter), T::Key(true, kTab), T::Key(false, kTab)},
+       {{WM_KEYDOWN, kBoth, VK_RETURN, 0x001C0001},
+        {WM_CHAR, kWParam, 13, 0},
+        {WM_KEYUP, 0, 0, 0},
+        {WM_KEYDOWN, kBoth, VK_TAB, 0x000F0001},
+        {WM_CHAR, kWParam, 9, 0},
+        {WM_KEYUP, 0, 0, 0}}},
+      {"F10",
+       {T::Key(true, kF10), T::Key(false, kF10)},
+       {{WM_SYSKEYDOWN, kBoth, VK_F10, 0x00440001}, {WM_SYSKEYUP, kBoth, VK_F10, 0xC0440001}}},
+      {"Alt+Tab",
+       {T::Key(true, kLeftAlt, kModAlt), T::Key(true, kTab, kModAlt), T::Key(false, kTab, kModAlt),
+        T::Key(false, kLeftAlt)},
+       {{WM_SYSKEYDOWN, kBoth, VK_MENU, 0x20380001},
+        {WM_SYSKEYDOWN, kBoth, VK_TAB, 0x200F0001},
+        {WM_SYSCHAR, kBoth, 9, 0x200F0001},
+        {WM_SYSKEYUP, kBoth, VK_TAB, 0xE00F0001},
+        {WM_SYSKEYUP, kBoth, VK_MENU, 0xC0380001}}},
+      {"Page Up",
+       {T::Key(true, kPageUp), T::Key(false, kPageUp)},
+       {{WM_KEYDOWN, kBoth, VK_PRIOR, 0x01490001}, {WM_KEYUP, kBoth, VK_PRIOR, 0xC1490001}}},
+      {"Shift alone, held",
+       {T::Key(true, kLeftShift, kModShift), T::Key(true, kLeftShift, kModShift, true),
+        T::Key(false, kLeftShift)},
+       {{WM_KEYDOWN, kBoth, VK_SHIFT, 0x002A0001},
+        {WM_KEYDOWN, kBoth, VK_SHIFT, 0x402A0001},
+        {WM_KEYUP, kBoth, VK_SHIFT, 0xC02A0001}}},
+  };
+  OpenWindow();
+  for (const KeyCase& c : cases) {
+    for (const auto& event : c.events) display_.Push(event);
+    Pump();
+    ExpectSequence(c.expected, c.name);
+  }
+}
+
+TEST_F(WindowTest, AnotherLayoutsCharactersComeFromItsTextInput) {
+  OpenWindow();
+  device::DisplayEvent down = Key(true, kQ);
+  down.key = 'a';  // the Q position of an AZERTY keyboard
+  device::DisplayEvent text = Plain(DisplayEventKind::TextInput);
+  text.text[0] = 'a';
+  display_.Push(down);
+  display_.Push(text);
+  Pump();
+  ExpectSequence({{WM_KEYDOWN, kWParam, 'A', 0}, {WM_CHAR, kWParam, 'a', 0}}, "AZERTY a");
+  down.scanCode = 47;  // the [ position, where that layout has a circumflex
+  down.key = '^';
+  display_.Push(down);
+  text.text[0] = '\xC3';  // an e with a grave accent, in UTF-8
+  text.text[1] = '\xA8';
+  display_.Push(text);
+  Pump();
+  ExpectSequence({{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 0xE8, 0}}, "Latin-1 character");
+}
+
+TEST_F(WindowTest, FocusLossAndRegainArriveAsActivationAndARestoredSize) {
+  OpenWindow();
+  display_.Push(Plain(DisplayEventKind::FocusLost));
+  display_.Push(Plain(DisplayEventKind::FocusGained));
+  Pump();
+  ExpectSequence({{WM_NCACTIVATE, kWParam, FALSE, 0},
+                  {WM_ACTIVATE, kWParam, WA_INACTIVE, 0},
+                  {WM_NCACTIVATE, kWParam, TRUE, 0},
+                  {WM_ACTIVATE, kWParam, WA_ACTIVE, 0},
+                  {WM_SIZE, kBoth, SIZE_RESTORED, (768 << 16) | 1024}},
+                 "focus lost and regained");
+}
+
+TEST_F(WindowTest, ACloseRequestIsAMessageThatTheProcedureMayRefuse) {
+  HWND window = OpenWindow();
+  display_.Push(Plain(DisplayEventKind::CloseRequest));
+  display_.Push(Key(true, kLeftAlt, kModAlt));
+  display_.Push(Key(true, kF4, kModAlt));
+  Pump();
+  ExpectSequence({{WM_CLOSE, 0, 0, 0},
+                  {WM_SYSKEYDOWN, kWParam, VK_MENU, 0},
+                  {WM_SYSKEYDOWN, kWParam, VK_F4, 0},
+                  {WM_CLOSE, 0, 0, 0}},
+                 "refused close requests");
+  EXPECT_TRUE(display_.IsOpen());
+  EXPECT_EQ(DestroyWindow(window), TRUE);
+
+  OpenWindow(RecordingClosableProcedure);
+  display_.Push(Plain(DisplayEventKind::CloseRequest));
+  Pump();
+  ExpectSequence({{WM_CLOSE, 0, 0, 0},
+                  {WM_NCACTIVATE, kWParam, FALSE, 0},
+                  {WM_ACTIVATE, 0, 0, 0},
+                  {WM_KILLFOCUS, 0, 0, 0},
+                  {WM_DESTROY, 0, 0, 0},
+                  {WM_NCDESTROY, 0, 0, 0}},
+                 "a close passed to DefWindowProcA");
+  EXPECT_FALSE(display_.IsOpen());
+  window_ = nullptr;
+}
+
+TEST_F(WindowTest, AQuitComesAfterTheMessagesBeforeIt) {
+  OpenWindow();
+  display_.Push(Key(true, kA));
+  display_.Push(Plain(DisplayEventKind::Quit));
+  MSG message{};
+  ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(message.message, WM_KEYDOWN);
+  ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
+  EXPECT_EQ(message.message, WM_QUIT);
+  EXPECT_EQ(message.wParam, 255u);
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);  // read once
+
+  PostQuitMessage(3);
+  ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
+  EXPECT_EQ(message.wParam, 3u);
+}
+
+TEST_F(WindowTest, ASecondQuitRequestWhileTheFirstIsUnreadEndsTheProcess) {
+  OpenWindow();
+  RequestQuitFromSignal();
+  EXPECT_EXIT(RequestQuitFromSignal(), ::testing::ExitedWithCode(255), "");
+  MSG message{};
+  ASSERT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), TRUE);
+  EXPECT_EQ(message.message, WM_QUIT);
+  RequestQuitFromSignal();  // the first was read: this is a new first one
+  Pump();
+  EXPECT_TRUE(quitSeen_);
+}
+
+TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
+  OpenWindow();
+  using device::PointerButton;
+  display_.Push(Pointer(DisplayEventKind::PointerMotion, 10, 10));
+  display_.Push(Pointer(DisplayEventKind::PointerMotion, 100, 50));  // merges with the first
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 100, 50, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::PointerMotion, 101, 52));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 101, 52, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 1, 2, PointerButton::Right));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 1, 2, PointerButton::Right));
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 3, 4, PointerButton::Middle));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 3, 4, PointerButton::Middle));
+  Pump();
+  ExpectSequence({{WM_MOUSEMOVE, kBoth, 0, (50 << 16) | 100},
+                  {WM_LBUTTONDOWN, kBoth, MK_LBUTTON, (50 << 16) | 100},
+                  {WM_MOUSEMOVE, kBoth, MK_LBUTTON, (52 << 16) | 101},
+                  {WM_LBUTTONUP, kBoth, 0, (52 << 16) | 101},
+                  {WM_RBUTTONDOWN, kBoth, MK_RBUTTON, (2 << 16) | 1},
+                  {WM_RBUTTONUP, kBoth, 0, (2 << 16) | 1},
+                  {WM_MBUTTONDOWN, kBoth, MK_MBUTTON, (4 << 16) | 3},
+                  {WM_MBUTTONUP, kBoth, 0, (4 << 16) | 3}},
+                 "pointer");
+  POINT point{};
+  ASSERT_TRUE(GetCursorPos(&point));
+  EXPECT_EQ(point.x, 3);
+  EXPECT_EQ(point.y, 4);
+}
+
+TEST_F(WindowTest, TheConfinementClampsThePointerAndSetCursorPosMovesTheHostPointer) {
+  OpenWindow();
+  const RECT clip{10, 20, 110, 220};
+  ClipCursor(&clip);  // the pointer at (0, 0) is moved inside
+  ASSERT_FALSE(display_.warps.empty());
+  EXPECT_EQ(display_.warps.back().width, 10u);
+  EXPECT_EQ(display_.warps.back().height, 20u);
+  struct {
+    int x, y;
+    LONG expectedX, expectedY;
+  } const moves[] = {{50, 60, 50, 60}, {5, 5, 10, 20}, {500, 500, 109, 219}, {-3, 100, 10, 100}};
+  for (const auto& move : moves) {
+    SetCursorPos(move.x, move.y);
+    POINT point{};
+    GetCursorPos(&point);
+    EXPECT_EQ(point.x, move.expectedX) << move.x << "," << move.y;
+    EXPECT_EQ(point.y, move.expectedY) << move.x << "," << move.y;
+    EXPECT_EQ(display_.warps.back().width, static_cast<uint32_t>(move.expectedX));
+    EXPECT_EQ(display_.warps.back().height, static_cast<uint32_t>(move.expectedY));
+  }
+  display_.Push(Pointer(DisplayEventKind::PointerMotion, 300, 5));
+  Pump();
+  ExpectSequence({{WM_MOUSEMOVE, kLParam, 0, (20 << 16) | 109}}, "a move outside the clip");
+  ClipCursor(nullptr);
+  SetCursorPos(300, 5);
+  POINT point{};
+  GetCursorPos(&point);
+  EXPECT_EQ(point.x, 300);
+  EXPECT_EQ(point.y, 5);
+  Received.clear();
+}
+
+TEST_F(WindowTest, ThePointerIsHiddenWhileTheDisplayCountIsBelowZero) {
+  OpenWindow();
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_FALSE(display_.pointerShown);
+  EXPECT_EQ(ShowCursor(FALSE), -2);
+  EXPECT_EQ(ShowCursor(TRUE), -1);
+  EXPECT_FALSE(display_.pointerShown);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_TRUE(display_.pointerShown);
+}
+
+TEST_F(WindowTest, AnIdlePollWaitsAMillisecondAtMostAndOnlyOnceTheQueueStayedEmpty) {
+  OpenWindow();
+  MSG message{};
+  display_.Push(Key(true, kA));
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), TRUE);
+  display_.waits.clear();
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  EXPECT_TRUE(display_.waits.empty());  // the first empty poll returns at once
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  EXPECT_EQ(display_.waits, (std::vector<uint32_t>{1, 1}));
+  Received.clear();
+}
+
+TEST_F(WindowTest, WaitMessageReturnsForAMessageTheThreadHasNotSeen) {
+  OpenWindow();
+  display_.Push(Key(true, kA));
+  MSG message{};
+  ASSERT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE), TRUE);
+  PostQuitMessage(0);  // something new
+  EXPECT_EQ(WaitMessage(), TRUE);
+  Pump();
+  EXPECT_TRUE(quitSeen_);
+  Received.clear();
+}
+
+TEST_F(WindowTest, TheScreenMetricsAreTheDesktopsWithoutAMode) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  EXPECT_EQ(GetSystemMetrics(SM_CMOUSEBUTTONS), 3);
+  EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+}
+
+}  // namespace
+}  // namespace karn::testing
