@@ -54,6 +54,10 @@ void PresentIfDue() {
   manager.presenter.Tick(display, page, now);
 }
 
+uint64_t FramesPresented() {
+  return Manager().presenter.FramesPresented();
+}
+
 void LeaveScreen() {
   device::Display* display = device::DisplayInUse();
   if (display != nullptr && display->IsOpen()) display->Show(false);

@@ -34,6 +34,8 @@ bool ModeHeld(uint32_t& width, uint32_t& height);
 
 // Presents the page when a frame is due and it changed; the message calls call this.
 void PresentIfDue();
+// Frames presented since the program started.
+uint64_t FramesPresented();
 
 // Leaves the full screen for good before a dialog or the end of the process.
 void LeaveScreen();

@@ -1,0 +1,191 @@
+#include "tests/support/x_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "tests/support/tmux_window.h"
+
+extern char** environ;
+
+namespace karn::testing {
+namespace {
+
+// Starts a program with its descriptors redirected; -1 when it could not be started.
+pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            int output, int errors, int extraFd) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    std::string entry = *variable;
+    bool replaced = false;
+    for (const std::string& given : environment) {
+      replaced =
+          replaced || entry.substr(0, entry.find('=') + 1) == given.substr(0, given.find('=') + 1);
+    }
+    if (!replaced) variables.push_back(entry);
+  }
+  for (const std::string& given : environment) {
+    if (given.back() != '=') variables.push_back(given);
+  }
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  setpgid(0, 0);
+  if (output >= 0) dup2(output, 1);
+  if (errors >= 0) dup2(errors, 2);
+  if (extraFd >= 0) dup2(extraFd, 3);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(20000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+XServer::XServer(int width, int height, bool windowManager) {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  int quiet = open("/dev/null", O_WRONLY);
+  xvfb_ = Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, quiet,
+                quiet, ends[1]);
+  close(ends[1]);
+  close(quiet);
+  // Xvfb writes the display number once it accepts connections.
+  std::string number;
+  char c;
+  while (read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ends[0]);
+  if (number.empty()) return;
+  display_ = ":" + number;
+  if (windowManager) {
+    int logs = open("/dev/null", O_WRONLY);
+    windowManager_ = Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, logs, logs, -1);
+    close(logs);
+    // The window manager announces itself on the root window.
+    if (!WaitUntil(
+            [&] {
+              return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                     std::string::npos;
+            },
+            20)) {
+      return;
+    }
+  }
+  ready_ = true;
+}
+
+XServer::~XServer() {
+  Stop(windowManager_);
+  Stop(xvfb_);
+}
+
+std::string XServer::Shell(const std::string& command) const {
+  return RunShell("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+}
+
+std::string XServer::XDoTool(const std::string& arguments) const {
+  return Shell("xdotool " + arguments);
+}
+
+bool XServer::Screenshot(const std::filesystem::path& png) const {
+  Shell("import -window root -depth 8 " + png.string());
+  return std::filesystem::exists(png);
+}
+
+std::string XServer::PixelColour(int x, int y) const {
+  std::string colour = Shell("import -window root -depth 8 -crop 1x1+" + std::to_string(x) + "+" +
+                             std::to_string(y) + " +repage -format '%[pixel:p{0,0}]' info:");
+  return colour;
+}
+
+std::vector<std::string> XServer::WindowGeometries(const std::string& name) const {
+  std::vector<std::string> geometries;
+  std::stringstream ids(XDoTool("search --onlyvisible --name '^" + name + "$'"));
+  std::string id;
+  while (ids >> id) {
+    std::string info = Shell("xwininfo -id " + id);
+    auto field = [&](const std::string& label) {
+      size_t at = info.find(label);
+      return at == std::string::npos ? std::string("?")
+                                     : std::to_string(std::stoi(info.substr(at + label.size())));
+    };
+    geometries.push_back(field("Width: ") + "x" + field("Height: ") + "+" +
+                         field("Absolute upper-left X: ") + "+" + field("Absolute upper-left Y: "));
+  }
+  return geometries;
+}
+
+XProgram::XProgram(const XServer* server, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
+  static int count = 0;
+  dir_ = std::filesystem::temp_directory_path() /
+         ("karn-x-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  std::filesystem::create_directories(dir_);
+  int output = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int errors = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> variables = environment;
+  if (server != nullptr) variables.insert(variables.begin(), "DISPLAY=" + server->Display());
+  pid_ = Start(arguments, variables, output, errors, -1);
+  close(output);
+  close(errors);
+}
+
+XProgram::~XProgram() {
+  if (!ended_) Stop(pid_);
+  std::filesystem::remove_all(dir_);
+}
+
+std::string XProgram::Output() const {
+  return ReadFile(dir_ / "stdout");
+}
+
+std::string XProgram::Errors() const {
+  return ReadFile(dir_ / "stderr");
+}
+
+bool XProgram::WaitForLine(const std::string& line, double seconds) const {
+  return WaitUntil([&] { return ("\n" + Output()).find("\n" + line + "\n") != std::string::npos; },
+                   seconds);
+}
+
+bool XProgram::WaitForText(const std::string& text, double seconds) const {
+  return WaitUntil([&] { return Output().find(text) != std::string::npos; }, seconds);
+}
+
+bool XProgram::WaitForExit(double seconds) {
+  if (ended_) return true;
+  WaitUntil(
+      [&] {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        ended_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      seconds);
+  return ended_;
+}
+
+void XProgram::Signal(int signal) const {
+  kill(pid_, signal);
+}
+
+}  // namespace karn::testing
