@@ -4,6 +4,7 @@
 #include "lib/graph/colours.h"
 #include "lib/graph/display_objects.h"
 #include "lib/graph/graph_state.h"
+#include "lib/graph/host_call_guard.h"
 #include "lib/graph/lines.h"
 #include "lib/graph/message_pump.h"
 #include "lib/graph/palette.h"
@@ -29,12 +30,16 @@ void StartGraphicsLibrary() {
   AppActive = true;
   RecordProgramPath();
   InstallMessagePump();
-  DisplayObjectReady = CreateDisplayObject();
+  {
+    HostCallGuard guard;
+    DisplayObjectReady = CreateDisplayObject();
+  }
   SelectFont(2, 0);
   SelectTextAlignment(0, 1);
 }
 
 void OpenGraphicsMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
+  HostCallGuard guard;
   if (GraphicsActive) CloseGraphicsMode();
   if (!DisplayObjectReady) {
     ResultCode = result::kNoDisplayObject;
@@ -65,6 +70,7 @@ void OpenGraphicsMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
 }
 
 void CloseGraphicsMode() {
+  HostCallGuard guard;
   GraphicsActive = false;
   win32::DestroyWindow(GraphicsWindow);
   FreeSavedPageImages();
