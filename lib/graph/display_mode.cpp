@@ -30,6 +30,9 @@ void StartGraphicsLibrary() {
   AppActive = true;
   RecordProgramPath();
   InstallMessagePump();
+  // A quit request from outside (SIGINT, SIGTERM, SIGHUP) becomes WM_QUIT, which the key
+  // test turns into the end with exit code 255.
+  win32::InstallQuitSignals();
   {
     HostCallGuard guard;
     DisplayObjectReady = CreateDisplayObject();
