@@ -4,7 +4,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps tickview bench clean
+.PHONY: run test build deps tickview scribble bench clean
 
 run: build
 	./build/$(PRESET)/apps/vecbench/vecbench
@@ -21,6 +21,9 @@ deps:
 
 tickview: build
 	./build/$(PRESET)/apps/tickview/tickview
+
+scribble: build
+	./build/$(PRESET)/apps/scribble/scribble
 
 bench: build
 	./build/$(PRESET)/bench/vecbench/vecbench_bench
