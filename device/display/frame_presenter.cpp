@@ -18,12 +18,12 @@ bool SameShape(const PageView& a, const PageView& b) {
 }  // namespace
 
 uint64_t FramePresenter::UntilDue(uint64_t now) const {
-  if (!presentedOnce_ || now - lastPresent_ >= kFrameIntervalNanoseconds) return 0;
-  return kFrameIntervalNanoseconds - (now - lastPresent_);
+  return now >= nextDue_ ? 0 : nextDue_ - now;
 }
 
 void FramePresenter::Forget() {
   remembered_ = false;
+  nextDue_ = 0;
 }
 
 bool FramePresenter::Changed(const PageView& page) const {
@@ -56,12 +56,15 @@ void FramePresenter::Remember(const PageView& page) {
   remembered_ = true;
 }
 
+// Frames fall on a grid of 1/60 s, so that a caller that comes a little late each time
+// still gets 60 frames a second; a page found unchanged is looked at again a frame later.
 bool FramePresenter::Tick(Display& display, const PageView& page, uint64_t now) {
-  if (page.memory == nullptr || UntilDue(now) != 0 || !Changed(page)) return false;
+  if (page.memory == nullptr || now < nextDue_) return false;
+  nextDue_ = nextDue_ + kFrameIntervalNanoseconds > now ? nextDue_ + kFrameIntervalNanoseconds
+                                                        : now + kFrameIntervalNanoseconds;
+  if (!Changed(page)) return false;
   display.Present(page);
   Remember(page);
-  presentedOnce_ = true;
-  lastPresent_ = now;
   ++frames_;
   return true;
 }

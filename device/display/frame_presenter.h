@@ -1,6 +1,7 @@
 #pragma once
 // When a page goes to the screen: at most 60 frames a second, and only when the page's
-// pixels or the palette differ from the last frame presented.
+// pixels or the palette differ from the last frame presented. The page is compared at most
+// once a frame.
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ class FramePresenter {
   bool Tick(Display& display, const PageView& page, uint64_t nowNanoseconds);
   // Nanoseconds from `now` until the next frame may be presented (0: now).
   uint64_t UntilDue(uint64_t nowNanoseconds) const;
-  // The next Tick presents whatever the page holds (a new mode, a new window).
+  // The next Tick presents whatever the page holds, at once (a new mode, a new window).
   void Forget();
 
   uint64_t FramesPresented() const { return frames_; }
@@ -28,8 +29,7 @@ class FramePresenter {
   void Remember(const PageView& page);
 
   bool remembered_ = false;
-  bool presentedOnce_ = false;
-  uint64_t lastPresent_ = 0;
+  uint64_t nextDue_ = 0;  // when the next frame may go out
   uint64_t frames_ = 0;
   PageView shape_;  // the last page's geometry (memory not kept)
   std::vector<uint8_t> pixels_;

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <fenv.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,23 @@ namespace device {
 namespace {
 
 HostDisplay* shutdownTarget = nullptr;
+
+// SDL and the graphics drivers under it run with the host's floating-point settings (every
+// exception masked), whatever the program set for its own code; the program's settings
+// come back afterwards.
+class HostFloatingPoint {
+ public:
+  HostFloatingPoint() {
+    fegetenv(&saved_);
+    fesetenv(FE_DFL_ENV);
+  }
+  ~HostFloatingPoint() { fesetenv(&saved_); }
+  HostFloatingPoint(const HostFloatingPoint&) = delete;
+  HostFloatingPoint& operator=(const HostFloatingPoint&) = delete;
+
+ private:
+  fenv_t saved_;
+};
 
 void ShutdownHostDisplay() {
   if (shutdownTarget != nullptr) shutdownTarget->Shutdown();
@@ -84,6 +103,7 @@ bool HostDisplay::StartVideo() {
 }
 
 ScreenSize HostDisplay::DesktopSize() {
+  HostFloatingPoint hostSettings;
   if (!StartVideo()) return ScreenSize{0, 0};
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return ScreenSize{0, 0};
@@ -91,6 +111,7 @@ ScreenSize HostDisplay::DesktopSize() {
 }
 
 bool HostDisplay::Open() {
+  HostFloatingPoint hostSettings;
   if (window_ != nullptr) return true;
   if (!StartVideo()) {
     Report(videoFailure_);
@@ -120,6 +141,7 @@ bool HostDisplay::Open() {
 }
 
 void HostDisplay::Show(bool shown) {
+  HostFloatingPoint hostSettings;
   if (window_ == nullptr) return;
   if (shown) {
     SDL_ShowWindow(window_);
@@ -131,6 +153,7 @@ void HostDisplay::Show(bool shown) {
 }
 
 void HostDisplay::Close() {
+  HostFloatingPoint hostSettings;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -141,12 +164,14 @@ void HostDisplay::Close() {
 }
 
 void HostDisplay::Shutdown() {
+  HostFloatingPoint hostSettings;
   Close();
   if (videoUp_) SDL_Quit();
   videoUp_ = false;
 }
 
 void HostDisplay::SetMode(uint32_t width, uint32_t height) {
+  HostFloatingPoint hostSettings;
   if (renderer_ == nullptr) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
@@ -179,6 +204,7 @@ void HostDisplay::Redraw() {
 }
 
 void HostDisplay::Present(const PageView& page) {
+  HostFloatingPoint hostSettings;
   if (texture_ == nullptr || page.width != modeWidth_ || page.height != modeHeight_) return;
   void* pixels = nullptr;
   int pitch = 0;
@@ -261,6 +287,7 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
 }
 
 bool HostDisplay::PollEvent(DisplayEvent& event) {
+  HostFloatingPoint hostSettings;
   if (!videoUp_) return false;
   SDL_Event sdl;
   while (SDL_PollEvent(&sdl)) {
@@ -270,22 +297,24 @@ bool HostDisplay::PollEvent(DisplayEvent& event) {
 }
 
 bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
+  HostFloatingPoint hostSettings;
   if (!videoUp_) {
     SDL_Delay(timeoutMilliseconds);
     return false;
   }
-  if (PollEvent(event)) return true;
   SDL_Event sdl;
   if (SDL_WaitEventTimeout(&sdl, static_cast<int>(timeoutMilliseconds)) == 0) return false;
   return Translate(sdl, event) || PollEvent(event);
 }
 
 void HostDisplay::ShowPointer(bool shown) {
+  HostFloatingPoint hostSettings;
   pointerShown_ = shown;
   if (videoUp_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void HostDisplay::WarpPointer(int32_t x, int32_t y) {
+  HostFloatingPoint hostSettings;
   if (window_ == nullptr) return;
   int windowWidth = 0;
   int windowHeight = 0;
@@ -304,6 +333,7 @@ void HostDisplay::WarpPointer(int32_t x, int32_t y) {
 }
 
 bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
+  HostFloatingPoint hostSettings;
   if (!hadScreen_) return false;
   // A dialog under a full-screen window would never be seen.
   if (window_ != nullptr) SDL_HideWindow(window_);

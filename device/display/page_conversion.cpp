@@ -15,6 +15,22 @@ uint32_t ByMasks(uint32_t pixel, const PageView& page) {
               ExpandComponent(pixel, page.blueMask));
 }
 
+// The common deep formats: three 8-bit components, each moved into its place by a shift.
+bool EightBitComponents(const PageView& page, int shifts[3]) {
+  const uint32_t masks[3] = {page.redMask, page.greenMask, page.blueMask};
+  for (int i = 0; i < 3; ++i) {
+    if (std::popcount(masks[i]) != 8) return false;
+    shifts[i] = std::countr_zero(masks[i]);
+    if ((masks[i] >> shifts[i]) != 0xFF) return false;
+  }
+  return true;
+}
+
+uint32_t ByShifts(uint32_t pixel, const int shifts[3]) {
+  return 0xFF000000u | (((pixel >> shifts[0]) & 0xFF) << 16) |
+         (((pixel >> shifts[1]) & 0xFF) << 8) | ((pixel >> shifts[2]) & 0xFF);
+}
+
 }  // namespace
 
 uint8_t ExpandComponent(uint32_t pixel, uint32_t mask) {
@@ -52,6 +68,8 @@ void PageConverter::PrepareTables(const PageView& page) {
 
 void PageConverter::Convert(const PageView& page, uint32_t* pixels, int32_t pixelPitch) {
   PrepareTables(page);
+  int shifts[3] = {};
+  const bool eightBit = EightBitComponents(page, shifts);
   for (uint32_t y = 0; y < page.height; ++y) {
     const uint8_t* source = page.memory + static_cast<size_t>(y) * page.pitch;
     uint32_t* row = pixels + static_cast<size_t>(y) * pixelPitch;
@@ -68,14 +86,15 @@ void PageConverter::Convert(const PageView& page, uint32_t* pixels, int32_t pixe
       case 24:
         for (uint32_t x = 0; x < page.width; ++x) {
           const uint8_t* p = source + 3 * x;
-          row[x] = ByMasks(p[0] | (p[1] << 8) | (uint32_t{p[2]} << 16), page);
+          const uint32_t value = p[0] | (p[1] << 8) | (uint32_t{p[2]} << 16);
+          row[x] = eightBit ? ByShifts(value, shifts) : ByMasks(value, page);
         }
         break;
       case 32:
         for (uint32_t x = 0; x < page.width; ++x) {
           uint32_t value;
           std::memcpy(&value, source + 4 * x, 4);
-          row[x] = ByMasks(value, page);
+          row[x] = eightBit ? ByShifts(value, shifts) : ByMasks(value, page);
         }
         break;
       default:

@@ -70,7 +70,10 @@ void ReportLastResort(std::string_view message) {
 
 void ReportIoError(uint32_t, uint32_t) {}
 
-void InstallFlavourSignals() {}
+// A windowed program's quit signals belong to its window system (WM_QUIT).
+void InstallFlavourSignals() {
+  if (!IsConsoleProgram) win32::InstallQuitSignals();
+}
 
 int32_t OtherExceptionNumber(int signal, int code) {
   win32::DWORD number = signal == SIGILL && code == ILL_PRVOPC

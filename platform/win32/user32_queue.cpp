@@ -78,10 +78,12 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t char
 bool PumpDevice(uint32_t timeoutMilliseconds) {
   device::Display& display = window_system::Display();
   device::DisplayEvent event;
+  if (!display.IsOpen()) return false;
   bool came = false;
-  if (timeoutMilliseconds > 0 && display.IsOpen()) {
-    came = display.WaitEvent(event, timeoutMilliseconds);
-    if (came) PostDeviceEvent(event);
+  if (timeoutMilliseconds > 0) {
+    if (!display.WaitEvent(event, timeoutMilliseconds)) return false;
+    PostDeviceEvent(event);
+    came = true;
   }
   while (display.IsOpen() && display.PollEvent(event)) {
     PostDeviceEvent(event);
@@ -98,23 +100,20 @@ using user32_detail::Take;
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
   auto& manager = Manager();
+  const bool take = (remove & PM_REMOVE) != 0;
   window_system::PresentIfDue();
-  PumpDevice(0);
-  manager.unseen = false;
-  if (Take(message, window, filterMin, filterMax, (remove & PM_REMOVE) != 0)) {
-    manager.emptyPeeks = 0;
-    return TRUE;
-  }
   // A program that polls an empty queue waits a little on the device each time, so that an
   // idle loop does not spin while input still comes through at once.
-  if (manager.emptyPeeks++ > 0 && PumpDevice(user32_detail::kIdleWaitMilliseconds)) {
+  const bool idle = manager.emptyPeeks > 0;
+  if (!idle) PumpDevice(0);
+  manager.unseen = false;
+  bool found = Take(message, window, filterMin, filterMax, take);
+  if (!found && idle && PumpDevice(user32_detail::kIdleWaitMilliseconds)) {
     manager.unseen = false;
-    if (Take(message, window, filterMin, filterMax, (remove & PM_REMOVE) != 0)) {
-      manager.emptyPeeks = 0;
-      return TRUE;
-    }
+    found = Take(message, window, filterMin, filterMax, take);
   }
-  return FALSE;
+  manager.emptyPeeks = found ? 0 : manager.emptyPeeks + 1;
+  return found ? TRUE : FALSE;
 }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {

@@ -73,8 +73,20 @@ TEST(WindowedDeathTest, RunErrorsGoIntoTheMessageBox) {
               KARN_MESSAGE_BOX("-1073741795"));
 }
 
-TEST(WindowedDeathTest, CtrlCIsNotARunErrorOnWindows) {
-  EXPECT_EXIT(AsProgram([] { std::raise(SIGINT); }), KilledBySignal(SIGINT), "");
+// Ctrl+C, SIGTERM and SIGHUP ask the window system to quit: a WM_QUIT, and the process ends at
+// once on a second request while that quit is unread.
+TEST(WindowedDeathTest, QuitSignalsPostAQuitAndASecondOneWhileItIsUnreadEndsTheProcess) {
+  EXPECT_EXIT(AsProgram([] {
+                std::raise(SIGINT);
+                win32::MSG message{};
+                if (!win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE) ||
+                    message.message != win32::WM_QUIT || message.wParam != 255) {
+                  return;
+                }
+                std::raise(SIGTERM);
+                std::raise(SIGHUP);
+              }),
+              ExitedWithCode(255), "");
 }
 
 TEST(WindowedReport, TheMessageBoxShowsCaptionErrorAndTheLineWithoutItsEnd) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "device/display/frame_presenter.h"
 #include "device/display/page_conversion.h"
 #include "platform/win32/ddraw_display.h"
 #include "tests/window/window_fixture.h"
@@ -115,9 +116,9 @@ TEST_F(DisplayModeTest, AFrameIsPresentedAtTheModesSizeOnlyWhenThePageOrPaletteC
   entries[7] = PALETTEENTRY{0, 0, 252, 0};
   palette_->SetEntries(0, 7, 1, &entries[7]);
   MSG message{};
-  clock_.AdvanceMilliseconds(16);
+  clock_.AdvanceMilliseconds(10);
   PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
-  EXPECT_EQ(display_.frames.size(), 2u);  // no more than 60 frames a second
+  EXPECT_EQ(display_.frames.size(), 2u);  // no more than one frame in a sixtieth of a second
   NextFrame();
   ASSERT_EQ(display_.frames.size(), 3u);  // the palette alone changed
   EXPECT_EQ(display_.frames[2].pixels[5 * 320 + 9], 0xFF0000FCu);
@@ -165,6 +166,60 @@ TEST(PageConversion, ComponentsOfEveryWidthBecomeEightBitsByRepeatingTheirHighBi
     }
   }
   EXPECT_EQ(device::ExpandComponent(0xFFFFFFFF, 0), 0);
+}
+
+}  // namespace
+}  // namespace karn::testing
+
+namespace karn::testing {
+namespace {
+
+TEST(PageConversion, DeepPixelsTakeTheirComponentsFromTheMasks) {
+  const uint8_t page24[] = {0x56, 0x34, 0x12, 0xFF, 0x00, 0x80};
+  const uint8_t page32[] = {0x56, 0x34, 0x12, 0x99, 0x00, 0x00, 0xFF, 0x00};
+  struct Case {
+    const uint8_t* memory;
+    uint32_t bits;
+    uint32_t red, green, blue;
+    uint32_t expected[2];
+  } const cases[] = {
+      {page24, 24, 0xFF0000, 0xFF00, 0xFF, {0xFF123456, 0xFF8000FF}},
+      {page32, 32, 0xFF0000, 0xFF00, 0xFF, {0xFF123456, 0xFFFF0000}},
+      {page32, 32, 0xFF, 0xFF00, 0xFF0000, {0xFF563412, 0xFF0000FF}},      // blue in the high byte
+      {page32, 32, 0x3FF00000, 0xFFC00, 0x3FF, {0xFF642315, 0xFF03F000}},  // 10 bits each, top 8
+                                                                           // kept
+  };
+  for (const Case& c : cases) {
+    device::PageView view{c.memory, 0, 2, 1, c.bits, c.red, c.green, c.blue, nullptr};
+    uint32_t pixels[2] = {};
+    device::PageConverter converter;
+    converter.Convert(view, pixels, 2);
+    EXPECT_EQ(pixels[0], c.expected[0]) << c.bits << " bits, red mask " << c.red;
+    EXPECT_EQ(pixels[1], c.expected[1]) << c.bits << " bits, red mask " << c.red;
+  }
+}
+
+}  // namespace
+}  // namespace karn::testing
+
+namespace karn::testing {
+namespace {
+
+// A page that changes all the time, looked at every 1 ms or every 7 ms (late for most
+// frames): 60 frames in a second.
+TEST(FramePresenter, APageThatChangesAllTheTimeGetsSixtyFramesASecond) {
+  for (uint64_t step_ms : {1u, 7u}) {
+    device::FakeDisplay display;
+    device::FramePresenter presenter;
+    uint8_t pixels[4 * 2] = {};
+    device::PageView page{pixels, 4, 4, 2, 8, 0, 0, 0, nullptr};
+    for (uint64_t now_ms = 0; now_ms < 1000; now_ms += step_ms) {
+      ++pixels[0];
+      presenter.Tick(display, page, now_ms * 1'000'000);
+    }
+    EXPECT_EQ(presenter.FramesPresented(), 60u) << "every " << step_ms << " ms";
+    EXPECT_EQ(display.frames.size(), 60u);
+  }
 }
 
 }  // namespace

@@ -144,6 +144,28 @@ TEST(WindowProgram, AMessageBoxWaitsUntilItIsDismissed) {
   EXPECT_TRUE(program.WaitForLine("message box dismissed", 10)) << program.Output();
 }
 
+TEST(WindowProgram, AFaultsRunErrorLeavesTheScreenForItsMessageBox) {
+  XServer server(640, 480, true);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram, "--fault"});
+  ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
+  server.XDoTool("key f");
+  std::string box;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        box = server.Shell("xwininfo -root -tree | grep '\"Error!\"' | awk '{print $1}'");
+        return !box.empty();
+      },
+      10))
+      << program.Errors();
+  EXPECT_TRUE(server.WindowGeometries("karn").empty());  // the full-screen window is gone
+  EXPECT_FALSE(program.WaitForExit(0.5));
+  server.XDoTool("windowfocus --sync " + box.substr(0, box.find('\n')) + " key Return");
+  ASSERT_TRUE(program.WaitForExit(10));
+  EXPECT_EQ(program.ExitCode(), 4);
+  EXPECT_EQ(program.Errors().rfind("Error!: RunError #200 at ", 0), 0u) << program.Errors();
+}
+
 TEST(WindowProgram, WithoutAScreenItSaysSo) {
   XProgram program(nullptr, {kProgram}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
   ASSERT_TRUE(program.WaitForExit(20));

@@ -4,10 +4,13 @@
 // square where the left button went down; it refuses to close; WM_QUIT ends it with the
 // quit's exit code.
 //
-//   window_program [width height bits] [--draw] [--message-box]
+//   window_program [width height bits] [--draw] [--message-box] [--fault]
 //
 // --draw changes the page on every pass (a program that draws all the time) and writes
-// "frames N" once a second; --message-box shows a message box when M is pressed.
+// "frames N" once a second; --message-box shows a message box when M is pressed; --fault
+// divides by zero when F is pressed (a run-time error, reported in a message box). It is a
+// windowed program of the run-time library, whose start-up gives the quit signals to the
+// window system.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +18,14 @@
 #include <string>
 
 #include "device/clock/clock.h"
+#include "lib/runtime/startup.h"
 #include "platform/win32/ddraw.h"
 #include "platform/win32/user32.h"
 #include "platform/win32/window_system.h"
+
+namespace karn {
+extern const bool IsConsoleProgram = false;
+}
 
 namespace {
 
@@ -33,6 +41,13 @@ DWORD width = 640;
 DWORD height = 480;
 DWORD bits = 8;
 bool messageBoxOnM = false;
+bool faultOnF = false;
+volatile int32_t zero = 0;
+
+// Faults on purpose: not checked by the sanitizers, which would report it themselves.
+__attribute__((noinline, no_sanitize("undefined", "address"))) void Divide() {
+  zero = 1000 / zero;
+}
 
 const char* Name(UINT message) {
   switch (message) {
@@ -156,6 +171,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         std::printf("message box dismissed\n");
         std::fflush(stdout);
       }
+      if (faultOnF && (wParam == 'f' || wParam == 'F')) Divide();
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -218,13 +234,15 @@ int main(int argc, char** argv) {
       drawAll = true;
     } else if (std::strcmp(argv[i], "--message-box") == 0) {
       messageBoxOnM = true;
+    } else if (std::strcmp(argv[i], "--fault") == 0) {
+      faultOnF = true;
     } else {
       DWORD value = static_cast<DWORD>(std::strtoul(argv[i], nullptr, 10));
       (positional == 0 ? width : positional == 1 ? height : bits) = value;
       ++positional;
     }
   }
-  InstallQuitSignals();
+  karn::StartRuntime();
 
   WNDCLASSA windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
