@@ -4,7 +4,6 @@
 #include "lib/graph/colours.h"
 #include "lib/graph/display_objects.h"
 #include "lib/graph/graph_state.h"
-#include "lib/graph/host_call_guard.h"
 #include "lib/graph/lines.h"
 #include "lib/graph/message_pump.h"
 #include "lib/graph/palette.h"
@@ -30,19 +29,12 @@ void StartGraphicsLibrary() {
   AppActive = true;
   RecordProgramPath();
   InstallMessagePump();
-  // A quit request from outside (SIGINT, SIGTERM, SIGHUP) becomes WM_QUIT, which the key
-  // test turns into the end with exit code 255.
-  win32::InstallQuitSignals();
-  {
-    HostCallGuard guard;
-    DisplayObjectReady = CreateDisplayObject();
-  }
+  DisplayObjectReady = CreateDisplayObject();
   SelectFont(2, 0);
   SelectTextAlignment(0, 1);
 }
 
 void OpenGraphicsMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
-  HostCallGuard guard;
   if (GraphicsActive) CloseGraphicsMode();
   if (!DisplayObjectReady) {
     ResultCode = result::kNoDisplayObject;
@@ -73,7 +65,6 @@ void OpenGraphicsMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
 }
 
 void CloseGraphicsMode() {
-  HostCallGuard guard;
   GraphicsActive = false;
   win32::DestroyWindow(GraphicsWindow);
   FreeSavedPageImages();

@@ -1,7 +1,6 @@
 #include "lib/graph/message_pump.h"
 
 #include "lib/console/win32/window_messages.h"
-#include "lib/graph/host_call_guard.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/user32.h"
 
@@ -12,19 +11,16 @@ win32::MSG peeked = {};
 char programPath[4096] = {};
 
 PeekedMessage PeekAny() {
-  HostCallGuard guard;
   if (!win32::PeekMessageA(&peeked, nullptr, 0, 0, win32::PM_REMOVE)) return PeekedMessage::None;
   return peeked.message == win32::WM_QUIT ? PeekedMessage::Quit : PeekedMessage::Other;
 }
 
 void TranslateAndDispatch() {
-  HostCallGuard guard;
   win32::TranslateMessage(&peeked);
   win32::DispatchMessageA(&peeked);
 }
 
 void Wait() {
-  HostCallGuard guard;
   win32::WaitMessage();
 }
 

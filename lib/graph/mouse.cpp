@@ -1,7 +1,6 @@
 #include "lib/graph/mouse.h"
 
 #include "lib/console/win32/console_win32.h"
-#include "lib/graph/host_call_guard.h"
 #include "lib/graph/window_procedure.h"
 #include "platform/win32/console.h"
 #include "platform/win32/kernel32.h"
@@ -66,19 +65,16 @@ bool IsRightButtonDown() {
 }
 
 void MoveMouseTo(int32_t x, int32_t y) {
-  HostCallGuard guard;
   if (GraphicsActive) win32::SetCursorPos(x, y);
 }
 
 void ConfineMouse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!GraphicsActive) return;
-  HostCallGuard guard;
   const win32::RECT rect{left, top, right, bottom};
   win32::ClipCursor(&rect);
 }
 
 void HideMousePointer() {
-  HostCallGuard guard;
   if (GraphicsActive) win32::ShowCursor(win32::FALSE);
 }
 

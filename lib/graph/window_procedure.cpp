@@ -3,7 +3,6 @@
 #include "lib/console/win32/console_win32.h"
 #include "lib/graph/display_objects.h"
 #include "lib/graph/graph_state.h"
-#include "lib/graph/host_call_guard.h"
 #include "lib/runtime/exit_chain.h"
 
 namespace karn {
@@ -44,7 +43,6 @@ void OnActivation(win32::WPARAM wParam) {
 
 void OnDestroy() {
   if (!DisplayObjectReady) return;
-  HostCallGuard guard;
   // Release first: creating overwrites the references it finds.
   ReleaseDisplayObjects();
   DisplayObjectReady = CreateDisplayObject();
@@ -78,7 +76,6 @@ void TranslateKeyDown(uint8_t virtualKey) {
 }
 
 void WaitUntilReactivated() {
-  HostCallGuard guard;
   while (!AppActive) {
     win32::MSG message{};
     // A quit message does not end the wait.
