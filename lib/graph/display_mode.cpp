@@ -5,9 +5,9 @@
 #include "lib/graph/display_objects.h"
 #include "lib/graph/graph_state.h"
 #include "lib/graph/lines.h"
-#include "lib/graph/message_pump.h"
 #include "lib/graph/palette.h"
 #include "lib/graph/pixel_routines.h"
+#include "lib/graph/program_path.h"
 #include "lib/graph/text_settings.h"
 #include "lib/graph/window_procedure.h"
 
@@ -28,7 +28,6 @@ void StartGraphicsLibrary() {
   SavedPageImages[0] = SavedPageImages[1] = nullptr;
   AppActive = true;
   RecordProgramPath();
-  InstallMessagePump();
   DisplayObjectReady = CreateDisplayObject();
   SelectFont(2, 0);
   SelectTextAlignment(0, 1);

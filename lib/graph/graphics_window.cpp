@@ -1,7 +1,7 @@
 // The pop-up window of a mode set.
 
 #include "lib/graph/display_mode.h"
-#include "lib/graph/message_pump.h"
+#include "lib/graph/program_path.h"
 #include "lib/graph/window_procedure.h"
 #include "platform/win32/kernel32_library.h"
 

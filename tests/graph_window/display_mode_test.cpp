@@ -7,7 +7,7 @@
 
 #include "lib/graph/colours.h"
 #include "lib/graph/lines.h"
-#include "lib/graph/message_pump.h"
+#include "lib/graph/program_path.h"
 #include "lib/graph/palette.h"
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/pixel_transfers.h"
