@@ -78,8 +78,10 @@ void TranslateKeyDown(uint8_t virtualKey) {
 void WaitUntilReactivated() {
   while (!AppActive) {
     win32::MSG message{};
-    // A quit message does not end the wait.
-    win32::GetMessageA(&message, nullptr, 0, 0);
+    // A quit request (SIGTERM from the session, say) ends the program here as it does in the
+    // key test: taken and dropped, it would be lost, and the program could not be ended
+    // while it is away.
+    if (!win32::GetMessageA(&message, nullptr, 0, 0)) HaltOnBreak();
     win32::TranslateMessage(&message);
     win32::DispatchMessageA(&message);
   }

@@ -50,7 +50,8 @@ void RestoreDrawingState();
 // Forgets a state put aside (the mode it belongs to was closed).
 void ForgetDrawingState();
 
-// Gets, translates and dispatches messages until AppActive is true.
+// Gets, translates and dispatches messages until AppActive is true; a quit message halts
+// with exit code 255.
 void WaitUntilReactivated();
 
 // Both pages into SavedPageImages (replacing earlier images), and back.

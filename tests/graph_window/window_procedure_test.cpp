@@ -256,6 +256,15 @@ TEST_F(WindowProcedure, CtrlCAndCtrlBreakEndTheProgramWith255WithTheModeOpen) {
   }
 }
 
+TEST_F(WindowProcedure, AQuitMessageWhileAwayEnds255) {
+  auto quitWhileAway = [this] {
+    display_.onWait = [this] { Push(Plain(device::DisplayEventKind::Quit)); };
+    Push(Plain(device::DisplayEventKind::FocusLost));
+    IsKeyWaiting();
+  };
+  EXPECT_EXIT(quitWhileAway(), ::testing::ExitedWithCode(255), "");
+}
+
 TEST_F(WindowProcedure, AQuitMessageTakenByTheKeyTestEnds255) {
   auto takeQuit = [this] {
     Push(Plain(device::DisplayEventKind::Quit));

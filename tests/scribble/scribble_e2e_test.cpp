@@ -254,8 +254,9 @@ TEST_P(ScribbleWithWindowManager, ACloseRequestIsRefused) {
 }
 
 TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWorks) {
-  server_->Shell("sh -c 'xlogo -geometry 200x200+20+20 >/dev/null 2>&1 &'");
-  ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait));
+  XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
+  ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
+      << other.Errors();
   Start();
   MoveTo(300, 300);
   server_->XDoTool("mousedown 1");
@@ -286,6 +287,18 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
       << Differences(expected_.WithPointerAt(500, 100));
   server_->XDoTool("key Escape");
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+TEST_P(ScribbleWithWindowManager, SigtermWhileAwayEndsItWith255) {
+  XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
+  ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
+      << other.Errors();
+  Start();
+  server_->XDoTool("key alt+Tab");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
+  program_->Signal(SIGTERM);
+  EXPECT_TRUE(Ends(255)) << program_->ExitCode() << program_->Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScribbleWithWindowManager,
