@@ -91,7 +91,10 @@ class Scribble : public ::testing::TestWithParam<Screen> {
   void SetUp() override {
     screen_ = GetParam();
     scale_ = screen_.width / 640;
-    server_ = std::make_unique<XServer>(screen_.width, screen_.height, screen_.windowManager);
+    // openbox now and then fails to come up when several servers start at once: another try.
+    for (int attempt = 0; attempt < 3 && (server_ == nullptr || !server_->Ready()); ++attempt) {
+      server_ = std::make_unique<XServer>(screen_.width, screen_.height, screen_.windowManager);
+    }
     ASSERT_TRUE(server_->Ready());
   }
 
@@ -211,8 +214,8 @@ TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {
 
 TEST_P(Scribble, KeysWithoutACharacterDoNotEndItALetterDoes) {
   Start();
-  server_->XDoTool("key Shift_L Prior Next Control_L");
-  MoveTo(300, 200);  // still running: the pointer follows
+  server_->XDoTool("key Shift_L Prior Next Control_L Alt_L");  // Alt alone: no menu, no freeze
+  MoveTo(300, 200);                                            // still running: the pointer follows
   EXPECT_FALSE(program_->WaitForExit(0.2));
   server_->XDoTool("key x");
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
@@ -240,7 +243,19 @@ INSTANTIATE_TEST_SUITE_P(Screens, Scribble,
                                   (info.param.windowManager ? "WithWindowManager" : "Bare");
                          });
 
-class ScribbleWithWindowManager : public Scribble {};
+class ScribbleWithWindowManager : public Scribble {
+ protected:
+  // openbox announces itself before it has finished starting; a window mapped in between
+  // can stay unmapped. Its client list comes last.
+  void WaitForWindowManagerStarted() {
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return server_->Shell("xprop -root _NET_CLIENT_LIST").find("window id") !=
+                 std::string::npos;
+        },
+        kLongWait));
+  }
+};
 
 TEST_P(ScribbleWithWindowManager, ACloseRequestIsRefused) {
   Start();
@@ -254,9 +269,10 @@ TEST_P(ScribbleWithWindowManager, ACloseRequestIsRefused) {
 }
 
 TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWorks) {
+  WaitForWindowManagerStarted();
   XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
   ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
-      << other.Errors();
+      << other.Errors() << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
   MoveTo(300, 300);
   server_->XDoTool("mousedown 1");
@@ -290,9 +306,10 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
 }
 
 TEST_P(ScribbleWithWindowManager, SigtermWhileAwayEndsItWith255) {
+  WaitForWindowManagerStarted();
   XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
   ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
-      << other.Errors();
+      << other.Errors() << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
   server_->XDoTool("key alt+Tab");
   ASSERT_TRUE(WaitUntil(
