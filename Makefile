@@ -4,7 +4,9 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps tickview scribble bench clean
+PREFIX ?= /usr/local
+
+.PHONY: run test build deps tickview scribble bench install uninstall package clean
 
 run: build
 	./build/$(PRESET)/apps/vecbench/vecbench
@@ -28,6 +30,23 @@ scribble: build
 bench: build
 	./build/$(PRESET)/bench/vecbench/vecbench_bench
 	./build/$(PRESET)/bench/graph/graph_bench
+	./build/$(PRESET)/bench/display/display_bench
+
+# The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
+# when it is not writable); uninstall removes what the last install wrote.
+install: build
+	$(call as_owner_of,$(PREFIX)) cmake --install build/$(PRESET) --prefix $(PREFIX)
+
+uninstall:
+	$(call as_owner_of,$(PREFIX)) xargs -d '\n' rm -fv < build/$(PRESET)/install_manifest.txt
+	$(call as_owner_of,$(PREFIX)) find $(PREFIX)/include/karn $(PREFIX)/lib/cmake/Karn \
+	  -depth -type d -empty -delete 2>/dev/null || true
+
+# The Debian packages build/$(PRESET)/karn_*.deb (programs) and libkarn-dev_*.deb (library).
+package: build
+	cmake --build --preset $(PRESET) --target package
+
+as_owner_of = $(shell mkdir -p $(1) 2>/dev/null; [ -w $(1) ] || echo sudo)
 
 clean:
 	rm -rf build

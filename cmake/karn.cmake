@@ -14,11 +14,13 @@ endfunction()
 
 # A library of the project. Headers are included from the repository root:
 #   #include "lib/runtime/halt.h"
+# Libraries of lib/ and what they link are installed (cmake/karn_install.cmake).
 function(karn_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY KARN_LIBRARIES ${name})
 endfunction()
 
 # A GoogleTest executable registered with CTest.
@@ -49,3 +51,5 @@ function(karn_benchmark name)
 endfunction()
 
 include(GoogleTest)
+
+include(${CMAKE_CURRENT_LIST_DIR}/karn_install.cmake)

@@ -5,6 +5,7 @@
 #include <fenv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,25 +16,34 @@ namespace {
 
 HostDisplay* shutdownTarget = nullptr;
 
-// SDL and the graphics drivers under it run with the host's floating-point settings (every
-// exception masked), whatever the program set for its own code; the program's settings
-// come back afterwards.
-class HostFloatingPoint {
+// Calls into SDL that have not returned. A shutdown hook or a message box that interrupts
+// one (a signal, a fault) leaves SDL alone: the X server takes the window back when the
+// process ends.
+std::atomic<int> callsIntoSdl{0};
+
+// Every call into SDL: SDL and the graphics drivers under it run with the host's
+// floating-point settings (every exception masked), whatever the program set for its own
+// code; the program's settings come back afterwards.
+class SdlCall {
  public:
-  HostFloatingPoint() {
+  SdlCall() {
+    callsIntoSdl.fetch_add(1);
     fegetenv(&saved_);
     fesetenv(FE_DFL_ENV);
   }
-  ~HostFloatingPoint() { fesetenv(&saved_); }
-  HostFloatingPoint(const HostFloatingPoint&) = delete;
-  HostFloatingPoint& operator=(const HostFloatingPoint&) = delete;
+  ~SdlCall() {
+    fesetenv(&saved_);
+    callsIntoSdl.fetch_sub(1);
+  }
+  SdlCall(const SdlCall&) = delete;
+  SdlCall& operator=(const SdlCall&) = delete;
 
  private:
   fenv_t saved_;
 };
 
 void ShutdownHostDisplay() {
-  if (shutdownTarget != nullptr) shutdownTarget->Shutdown();
+  if (shutdownTarget != nullptr && callsIntoSdl.load() == 0) shutdownTarget->Shutdown();
 }
 
 void Report(const std::string& text) {
@@ -103,7 +113,7 @@ bool HostDisplay::StartVideo() {
 }
 
 ScreenSize HostDisplay::DesktopSize() {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (!StartVideo()) return ScreenSize{0, 0};
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return ScreenSize{0, 0};
@@ -111,7 +121,7 @@ ScreenSize HostDisplay::DesktopSize() {
 }
 
 bool HostDisplay::Open() {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (window_ != nullptr) return true;
   if (!StartVideo()) {
     Report(videoFailure_);
@@ -141,7 +151,7 @@ bool HostDisplay::Open() {
 }
 
 void HostDisplay::Show(bool shown) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (window_ == nullptr) return;
   if (shown) {
     SDL_ShowWindow(window_);
@@ -153,7 +163,7 @@ void HostDisplay::Show(bool shown) {
 }
 
 void HostDisplay::Close() {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -164,14 +174,14 @@ void HostDisplay::Close() {
 }
 
 void HostDisplay::Shutdown() {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   Close();
   if (videoUp_) SDL_Quit();
   videoUp_ = false;
 }
 
 void HostDisplay::SetMode(uint32_t width, uint32_t height) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (renderer_ == nullptr) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
@@ -204,7 +214,7 @@ void HostDisplay::Redraw() {
 }
 
 void HostDisplay::Present(const PageView& page) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (texture_ == nullptr || page.width != modeWidth_ || page.height != modeHeight_) return;
   void* pixels = nullptr;
   int pitch = 0;
@@ -287,7 +297,7 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
 }
 
 bool HostDisplay::PollEvent(DisplayEvent& event) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (!videoUp_) return false;
   SDL_Event sdl;
   while (SDL_PollEvent(&sdl)) {
@@ -297,7 +307,7 @@ bool HostDisplay::PollEvent(DisplayEvent& event) {
 }
 
 bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (!videoUp_) {
     SDL_Delay(timeoutMilliseconds);
     return false;
@@ -308,13 +318,13 @@ bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
 }
 
 void HostDisplay::ShowPointer(bool shown) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   pointerShown_ = shown;
   if (videoUp_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void HostDisplay::WarpPointer(int32_t x, int32_t y) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (window_ == nullptr) return;
   int windowWidth = 0;
   int windowHeight = 0;
@@ -333,11 +343,12 @@ void HostDisplay::WarpPointer(int32_t x, int32_t y) {
 }
 
 bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
-  HostFloatingPoint hostSettings;
+  SdlCall sdlCall;
   if (!hadScreen_) return false;
   // A dialog under a full-screen window would never be seen.
-  if (window_ != nullptr) SDL_HideWindow(window_);
-  if (videoUp_) SDL_ShowCursor(SDL_ENABLE);
+  const bool interruptedSdl = callsIntoSdl.load() > 1;
+  if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);
+  if (videoUp_ && !interruptedSdl) SDL_ShowCursor(SDL_ENABLE);
   // SDL shows a message box with or without its video subsystem.
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
 }

@@ -38,7 +38,7 @@ class DisplayDriver {
   // The mode is set; the screen shows the primary surface (QueryDisplayFrame) from now on.
   virtual void ModeSet(const DisplayMode& mode) = 0;
 
-  // Whether the driver wants a line for every call it sees, and the line.
+  // Whether the driver wants a line for every call it sees (a trace), and the line.
   virtual bool KeepsCallLines() = 0;
   virtual void CallLine(const char* line) = 0;
 };

@@ -58,9 +58,4 @@ uint64_t FramesPresented() {
   return Manager().presenter.FramesPresented();
 }
 
-void LeaveScreen() {
-  device::Display* display = device::DisplayInUse();
-  if (display != nullptr && display->IsOpen()) display->Show(false);
-}
-
 }  // namespace win32::window_system

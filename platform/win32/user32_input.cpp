@@ -42,6 +42,10 @@ void PostKey(const DisplayEvent& event) {
   if (otherLayout && event.key >= 'a' && event.key <= 'z') {
     key.virtualKey = static_cast<BYTE>(event.key - 'a' + 'A');
   }
+  // Ctrl+Pause is Ctrl+Break.
+  if (key.virtualKey == VK_PAUSE && (event.modifiers & device::kModCtrl) != 0) {
+    key = keyboard::KeyIdentity{VK_CANCEL, 0x46, true};
+  }
   uint16_t modifiers = event.modifiers;
   if (key.virtualKey == VK_MENU) {
     modifiers = down ? modifiers | device::kModAlt : modifiers & ~device::kModAlt;

@@ -97,6 +97,8 @@ uint16_t UsCharacter(BYTE vk, uint16_t modifiers) {
     return static_cast<uint16_t>(shift != caps ? vk : vk - 'A' + 'a');
   }
   switch (vk) {
+    case VK_CANCEL:
+      return 3;
     case VK_ESCAPE:
       return 27;
     case VK_RETURN:

@@ -19,8 +19,8 @@ struct KeyIdentity {
 KeyIdentity IdentifyKey(uint16_t usage, bool numLock);
 
 // The character a key-down makes on the US layout with the modifiers (device kMod*): Shift
-// and Caps Lock for letters, Shift for digits and punctuation, Ctrl+letter 1 to 26; 0 when
-// the key makes none.
+// and Caps Lock for letters, Shift for digits and punctuation, Ctrl+letter 1 to 26, Ctrl+Break
+// 3; 0 when the key makes none.
 uint16_t UsCharacter(BYTE virtualKey, uint16_t modifiers);
 
 // The character the US layout puts on the key, without modifiers (lower-case letters).

@@ -78,7 +78,11 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t char
 bool PumpDevice(uint32_t timeoutMilliseconds) {
   device::Display& display = window_system::Display();
   device::DisplayEvent event;
-  if (!display.IsOpen()) return false;
+  if (!display.IsOpen()) {
+    // No window: nothing can come but a quit from a signal, which the caller looks for.
+    if (timeoutMilliseconds > 0) device::CurrentClock().SleepMilliseconds(timeoutMilliseconds);
+    return false;
+  }
   bool came = false;
   if (timeoutMilliseconds > 0) {
     if (!display.WaitEvent(event, timeoutMilliseconds)) return false;

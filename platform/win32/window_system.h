@@ -37,7 +37,4 @@ void PresentIfDue();
 // Frames presented since the program started.
 uint64_t FramesPresented();
 
-// Leaves the full screen for good before a dialog or the end of the process.
-void LeaveScreen();
-
 }  // namespace win32::window_system

@@ -12,12 +12,14 @@ namespace {
 using namespace win32;
 using device::DisplayEventKind;
 using device::kModAlt;
+using device::kModCaps;
 using device::kModCtrl;
 using device::kModShift;
 
 // HID usages.
 constexpr uint16_t kA = 4, kC = 6, kQ = 20, kEnter = 40, kEsc = 41, kTab = 43, kF10 = 67, kF4 = 61,
-                   kPageUp = 75, kLeftCtrl = 224, kLeftShift = 225, kLeftAlt = 226;
+                   kPageUp = 75, kCapsLock = 57, kPause = 72, kLeftCtrl = 224, kLeftShift = 225,
+                   kLeftAlt = 226;
 
 using Sequence = std::vector<ExpectedMessage>;
 
@@ -110,6 +112,16 @@ TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
       {"Page Up",
        {T::Key(true, kPageUp), T::Key(false, kPageUp)},
        {{WM_KEYDOWN, kBoth, VK_PRIOR, 0x01490001}, {WM_KEYUP, kBoth, VK_PRIOR, 0xC1490001}}},
+      {"Caps Lock, then a",
+       {T::Key(true, kCapsLock, kModCaps), T::Key(false, kCapsLock, kModCaps),
+        T::Key(true, kA, kModCaps)},
+       {{WM_KEYDOWN, kBoth, VK_CAPITAL, 0x003A0001},
+        {WM_KEYUP, kBoth, VK_CAPITAL, 0xC03A0001},
+        {WM_KEYDOWN, kWParam, 'A', 0},
+        {WM_CHAR, kWParam, 'A', 0}}},
+      {"Ctrl+Break",
+       {T::Key(true, kPause, kModCtrl)},
+       {{WM_KEYDOWN, kBoth, VK_CANCEL, 0x01460001}, {WM_CHAR, kWParam, 3, 0}}},
       {"Shift alone, held",
        {T::Key(true, kLeftShift, kModShift), T::Key(true, kLeftShift, kModShift, true),
         T::Key(false, kLeftShift)},
@@ -298,6 +310,24 @@ TEST_F(WindowTest, AnIdlePollWaitsAMillisecondAtMostAndOnlyOnceTheQueueStayedEmp
   EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
   EXPECT_EQ(display_.waits, (std::vector<uint32_t>{1, 1}));
   Received.clear();
+}
+
+TEST_F(WindowTest, WithoutAWindowAWaitForMessagesSleepsUntilAQuitComes) {
+  // The quit comes once two seconds have passed on the fake clock, which only sleeping moves;
+  // a wait that spun would see it come after many readings instead, too early.
+  int readings = 0;
+  bool quitSent = false;
+  clock_.SetReadingHook([&](device::FakeClock& clock) {
+    if ((clock.Nanoseconds() >= 2'000'000'000u || ++readings > 100'000) && !quitSent) {
+      quitSent = true;
+      RequestQuitFromSignal();
+    }
+  });
+  MSG message{};
+  EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
+  EXPECT_EQ(message.wParam, 255u);
+  EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, in steps of a frame at most
+  clock_.SetReadingHook(nullptr);
 }
 
 TEST_F(WindowTest, WaitMessageReturnsForAMessageTheThreadHasNotSeen) {

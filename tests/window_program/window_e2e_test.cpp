@@ -54,6 +54,11 @@ TEST_P(WindowProgramOnScreen, TheWindowCoversTheScreenAndShowsTheModeScaled) {
       WaitUntil([&] { return server.WindowGeometries("karn") == std::vector{covering}; }, 10))
       << server.WindowGeometries("karn").size();
   const int scale = screen.width / 640;
+  // SetCursorPos(320, 240) put the host's pointer on the middle of that mode pixel.
+  const std::string middle = "x:" + std::to_string(scale * 320 + scale / 2) +
+                             " y:" + std::to_string(scale * 240 + scale / 2) + " ";
+  EXPECT_TRUE(WaitUntil([&] { return server.XDoTool("getmouselocation").find(middle) == 0; }, 10))
+      << server.XDoTool("getmouselocation");
   // The white frame's corner and the band of colours, the 16 standard ones on the left.
   EXPECT_TRUE(WaitUntil([&] { return server.PixelColour(0, 0) == "srgb(252,252,252)"; }, 10))
       << server.PixelColour(0, 0);
@@ -85,8 +90,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowProgramOnScreen,
 TEST(WindowProgram, KeysArriveAsTheSystemsKeyAndCharacterMessages) {
   XServer server(640, 480, false);
   ASSERT_TRUE(server.Ready());
-  XProgram program(&server, {kProgram});
+  XProgram program(&server, {kProgram}, {"KARN_DIRECTDRAW_TRACE=1"});
   ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
+  // The trace of the DirectDraw calls, asked for by the environment.
+  EXPECT_NE(program.Errors().find(
+                "directdraw: directdraw#1/IDirectDraw2.SetDisplayMode(640, 480, 8, 0, 1) = 0x0\n"),
+            std::string::npos)
+      << program.Errors();
   server.XDoTool("key Escape a shift+a ctrl+c Return Tab F10 alt+Tab Prior Shift_L");
   ASSERT_TRUE(program.WaitForLine("WM_KEYUP 0x10 0xC02A0001", 10)) << program.Output();
   // xdotool lets go of a combination's keys in the order it pressed them.
@@ -110,6 +120,21 @@ TEST(WindowProgram, KeysArriveAsTheSystemsKeyAndCharacterMessages) {
       "WM_KEYUP 0x10 0xC02A0001",
   };
   EXPECT_EQ(LinesFrom(program.Output(), "WM_KEYDOWN 0x1B"), expected) << program.Output();
+}
+
+TEST(WindowProgram, AProgramThatStoppedReadingItsMessagesEndsOnASecondQuitSignal) {
+  XServer server(640, 480, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram});
+  ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
+  server.XDoTool("key s");
+  ASSERT_TRUE(program.WaitForLine("stalled", 10)) << program.Output();
+  program.Signal(SIGINT);
+  EXPECT_FALSE(program.WaitForExit(0.3));  // the first one is a WM_QUIT nobody reads
+  program.Signal(SIGHUP);
+  ASSERT_TRUE(program.WaitForExit(10));
+  EXPECT_EQ(program.ExitCode(), 255);
+  EXPECT_TRUE(WaitUntil([&] { return server.WindowGeometries("karn").empty(); }, 10));
 }
 
 TEST(WindowProgram, AWindowManagersCloseRequestIsRefused) {

@@ -10,12 +10,14 @@
 // "frames N" once a second; --message-box shows a message box when M is pressed; --fault
 // divides by zero when F is pressed (a run-time error, reported in a message box). It is a
 // windowed program of the run-time library, whose start-up gives the quit signals to the
-// window system.
+// window system. S makes it stop reading its messages for good.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "device/clock/clock.h"
 #include "lib/runtime/startup.h"
@@ -172,6 +174,11 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         std::fflush(stdout);
       }
       if (faultOnF && (wParam == 'f' || wParam == 'F')) Divide();
+      if (wParam == 's' || wParam == 'S') {
+        std::printf("stalled\n");  // a program that no longer reads its messages
+        std::fflush(stdout);
+        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);

@@ -1,0 +1,3 @@
+namespace karn {
+extern const bool IsConsoleProgram = true;
+}  // namespace karn
