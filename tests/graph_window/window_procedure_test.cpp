@@ -224,12 +224,14 @@ TEST_F(WindowProcedure, ActivationChangesAreIgnoredWhileNoModeIsOpen) {
 TEST_F(WindowProcedure, ClosingTheModeReleasesTheDisplayObjectsAndMakesAFreshOne) {
   Send(WM_SYSKEYUP, VK_TAB);  // images saved
   ASSERT_NE(SavedPageImages[0], nullptr);
-  win32::IDirectDraw* before = DirectDrawObject;
   CloseGraphicsMode();
   EXPECT_FALSE(WindowExists());
   EXPECT_TRUE(DisplayObjectReady);
   EXPECT_NE(DirectDrawObject, nullptr);
-  (void)before;
+  const auto& log = win32::DisplayCallLog();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "DirectDrawCreate = 0x0 (directdraw#2)");
+  EXPECT_EQ(log.back(), "directdraw#2/IDirectDraw.QueryInterface(IDirectDraw2) = 0x0");
   const win32::LiveDisplayObjects live = win32::CountLiveDisplayObjects();
   EXPECT_EQ(live.displayObjects, 1);
   EXPECT_EQ(live.surfaces, 0);
