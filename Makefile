@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: run test build deps tickview bench install uninstall package clean
+.PHONY: run test build deps tickview scribble bench install uninstall package clean
 
 run: build
 	./build/$(PRESET)/apps/vecbench/vecbench
@@ -23,6 +23,9 @@ deps:
 
 tickview: build
 	./build/$(PRESET)/apps/tickview/tickview
+
+scribble: build
+	./build/$(PRESET)/apps/scribble/scribble
 
 bench: build
 	./build/$(PRESET)/bench/vecbench/vecbench_bench

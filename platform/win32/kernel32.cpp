@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device/process/executable_image.h"
 #include "device/process/process.h"
 #include "platform/win32/handles.h"
 
@@ -108,6 +109,14 @@ BOOL CloseHandle(HANDLE object) {
 
 void ExitProcess(UINT exitCode) {
   device::EndHostProcess(exitCode);
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  if (moduleName != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return reinterpret_cast<HMODULE>(device::ExecutableLoadAddress());
 }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {

@@ -19,6 +19,10 @@ BOOL CloseHandle(HANDLE object);
 
 [[noreturn]] void ExitProcess(UINT exitCode);
 
+// The executable's module handle (name nullptr): its load address. Only the executable is
+// known by handle here; any other name fails with ERROR_INVALID_PARAMETER.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+
 // The full path of the executable (module nullptr); returns the length copied.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 

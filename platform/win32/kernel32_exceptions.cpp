@@ -73,12 +73,4 @@ LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_F
   return previous;
 }
 
-HMODULE GetModuleHandleA(LPCSTR moduleName) {
-  if (moduleName != nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);  // only the executable is known here
-    return nullptr;
-  }
-  return reinterpret_cast<HMODULE>(device::ExecutableLoadAddress());
-}
-
 }  // namespace win32

@@ -51,9 +51,6 @@ using LPTOP_LEVEL_EXCEPTION_FILTER = LONG (*)(EXCEPTION_POINTERS* exception);
 // answer ends the process as the host would.
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 
-// The module handle of the executable (name nullptr): its load address.
-HMODULE GetModuleHandleA(LPCSTR moduleName);
-
 // The exception code a host signal is reported as; false for a signal that is no processor
 // exception.
 bool ExceptionForHostSignal(int number, int code, bool stackOverflow, DWORD& exception);

@@ -1,0 +1,47 @@
+#pragma once
+// The full-screen display mode: the library's start-up, opening a mode (a top-most pop-up
+// window of class "KARN_GRAPH" covering the screen, the display taken exclusively, the mode
+// set, a primary surface with one back buffer whose memory addresses are taken once), the
+// drawing defaults, clearing the pages, and closing the mode again.
+
+#include <cstdint>
+
+#include "platform/win32/user32.h"
+
+namespace karn {
+
+// The window of the open (or last) mode; null before the first mode set.
+extern win32::HWND GraphicsWindow;
+extern bool WindowClassRegistered;
+
+// Start-up of the graphics library: no mode, the DirectDraw object created, the default
+// font and alignment selected.
+void StartGraphicsLibrary();
+
+// Opens width x height at bitsPerPixel (an open mode is closed first). ResultCode: 0 open,
+// 10 no DirectDraw object (nothing changed), 11 the window or the display set-up failed
+// (a window already made stays).
+void OpenGraphicsMode(int32_t width, int32_t height, int32_t bitsPerPixel);
+
+// Destroys the window (its WM_DESTROY makes a fresh DirectDraw object), frees the saved page
+// images and leaves drawing with the stubs and no pages.
+void CloseGraphicsMode();
+
+// Both pages filled with colour value 0; page 0 active.
+void ClearPages();
+
+// Pattern 0 to 12: FillColour = colour (filling is always solid). Above 12: ResultCode 5.
+void SelectFillPattern(uint32_t pattern, uint32_t colour);
+
+// What every mode set applies: standard colours, the palette (8 bits), full-screen viewport,
+// solid thin lines, white drawing, black fill and background, no keying, font and alignment.
+void ApplyDrawingDefaults();
+
+// The pop-up window for a mode set, shown; null when the class or the window cannot be made.
+win32::HWND CreateGraphicsWindow();
+
+// Exclusive level, display mode, primary surface and back buffer, their addresses, pitch and
+// pixel format, the default palette. False at the first step that fails (what was done stays).
+bool OpenDisplaySurfaces(win32::HWND window, int32_t width, int32_t height, int32_t bitsPerPixel);
+
+}  // namespace karn

@@ -1,0 +1,45 @@
+// Both pages saved on Alt+Tab and drawn back when the window is restored.
+
+#include "lib/graph/graph_state.h"
+#include "lib/graph/pixel_transfers.h"
+#include "lib/graph/window_procedure.h"
+#include "lib/runtime/heap.h"
+
+namespace karn {
+
+uint8_t* SavedPageImages[2] = {nullptr, nullptr};
+
+namespace {
+
+void SwitchToOtherPage() {
+  SelectActivePage(QueryActivePage() ^ 1);
+}
+
+}  // namespace
+
+void FreeSavedPageImages() {
+  if (SavedPageImages[0] == nullptr) return;
+  FreeMemory(SavedPageImages[0]);
+  FreeMemory(SavedPageImages[1]);
+  SavedPageImages[0] = SavedPageImages[1] = nullptr;
+}
+
+void SaveBothPages() {
+  FreeSavedPageImages();
+  const size_t bytes = static_cast<size_t>(PageBytes) + kImageHeaderBytes;
+  SavedPageImages[0] = static_cast<uint8_t*>(GetMemory(bytes));
+  SavedPageImages[1] = static_cast<uint8_t*>(GetMemory(bytes));
+  CaptureImage(0, 0, QueryMaxX(), QueryMaxY(), SavedPageImages[0]);
+  SwitchToOtherPage();
+  CaptureImage(0, 0, QueryMaxX(), QueryMaxY(), SavedPageImages[1]);
+  SwitchToOtherPage();
+}
+
+void RestoreBothPages() {
+  DrawImage(0, 0, SavedPageImages[0]);
+  SwitchToOtherPage();
+  DrawImage(0, 0, SavedPageImages[1]);
+  SwitchToOtherPage();
+}
+
+}  // namespace karn

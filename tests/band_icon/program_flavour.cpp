@@ -1,3 +1,0 @@
-namespace karn {
-extern const bool IsConsoleProgram = true;
-}  // namespace karn

@@ -1,0 +1,333 @@
+// scribble end to end: the real program under a real X server (Xvfb), driven by xdotool, with
+// and without a window manager and on a screen twice the mode's size. Screenshots are
+// compared pixel by pixel with what the library draws for the same operations, on a page in
+// memory shown through the built-in palette.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "apps/scribble/scribble.h"
+#include "lib/graph/graph_state.h"
+#include "lib/graph/lines.h"
+#include "lib/graph/mouse.h"
+#include "lib/graph/palette.h"
+#include "lib/graph/pixel_routines.h"
+#include "lib/graph/seed_fill.h"
+#include "tests/graph/test_mode.h"
+#include "tests/support/tmux_window.h"
+#include "tests/support/x_server.h"
+
+namespace karn {
+namespace {
+
+using testing::WaitUntil;
+using testing::XProgram;
+using testing::XServer;
+
+const std::string kProgram = SCRIBBLE_PROGRAM;
+constexpr double kLongWait = 20;
+
+struct Rgb {
+  uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::string Name(Rgb c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+Rgb PaletteColour(uint8_t index) {
+  const PaletteEntry& e = BuiltInPalette.entries[index];
+  return Rgb{static_cast<uint8_t>(e.red * 4), static_cast<uint8_t>(e.green * 4),
+             static_cast<uint8_t>(e.blue * 4)};
+}
+
+// What scribble's page 0 must hold: the library's own drawing on a page in memory.
+class ExpectedPicture {
+ public:
+  ExpectedPicture() : mode_(640, 480, 8, 0) { DrawColourBand(); }
+  void Line(int x1, int y1, int x2, int y2, uint8_t colour) {
+    SelectWriteOp(Copy);
+    SelectDrawColour(colour);
+    DrawLine(x1, y1, x2, y2);
+  }
+  void Fill(int x, int y, uint8_t colour) {
+    SelectFillColour(colour);
+    FillRegion(x, y);
+  }
+  uint8_t At(int x, int y) { return static_cast<uint8_t>(mode_.Pixel(0, x, y)); }
+  // The page with the pointer drawn over it at (x, y).
+  std::vector<uint8_t> WithPointerAt(int x, int y) {
+    std::vector<uint8_t> page(640 * 480);
+    for (int row = 0; row < 480; ++row) {
+      for (int column = 0; column < 640; ++column) page[row * 640 + column] = At(column, row);
+    }
+    for (int row = 0; row < 16 && y + row < 480; ++row) {
+      for (int column = 0; column < 16 && x + column < 640; ++column) {
+        page[(y + row) * 640 + x + column] ^= PointerImage[row * 16 + column];
+      }
+    }
+    return page;
+  }
+
+ private:
+  test::TestMode mode_;
+};
+
+struct Screen {
+  int width;
+  int height;
+  bool windowManager;
+};
+
+class Scribble : public ::testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    screen_ = GetParam();
+    scale_ = screen_.width / 640;
+    // openbox now and then fails to come up when several servers start at once: another try.
+    for (int attempt = 0; attempt < 3 && (server_ == nullptr || !server_->Ready()); ++attempt) {
+      server_ = std::make_unique<XServer>(screen_.width, screen_.height, screen_.windowManager);
+    }
+    ASSERT_TRUE(server_->Ready());
+  }
+
+  void Start() {
+    program_ = std::make_unique<XProgram>(server_.get(), std::vector<std::string>{kProgram});
+    // The first frame: the band, and the pointer moved to the middle.
+    ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(319, 239), kLongWait))
+        << program_->Errors() << Differences(expected_.WithPointerAt(319, 239));
+  }
+
+  // The screen in mode pixels: the colour at the centre of each mode pixel's square.
+  std::vector<Rgb> Shot() {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("karn_scribble_" + std::to_string(::getpid()) +
+                                                  "_" + server_->Display().substr(1) + ".rgb");
+    server_->Shell("import -window root -depth 8 rgb:" + file.string());
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(file);
+    std::vector<Rgb> pixels;
+    if (bytes.size() != static_cast<size_t>(screen_.width) * screen_.height * 3) return pixels;
+    pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const size_t at = (static_cast<size_t>(y * scale_ + scale_ / 2) * screen_.width +
+                           x * scale_ + scale_ / 2) *
+                          3;
+        pixels[y * 640 + x] = Rgb{bytes[at], bytes[at + 1], bytes[at + 2]};
+      }
+    }
+    return pixels;
+  }
+
+  // Mode pixels that differ from the page shown through the palette, the first few named.
+  std::string Differences(const std::vector<uint8_t>& page) {
+    const std::vector<Rgb> shot = Shot();
+    if (shot.empty()) return "no screenshot";
+    int count = 0;
+    std::string first;
+    for (int i = 0; i < 640 * 480; ++i) {
+      if (shot[i] == PaletteColour(page[i])) continue;
+      if (count++ < 5) {
+        first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
+                 Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
+      }
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
+  }
+
+  bool WaitForScreen(const std::vector<uint8_t>& page, double seconds) {
+    return WaitUntil([&] { return Differences(page).empty(); }, seconds);
+  }
+
+  // The pointer shows at (x, y): a pixel inside the arrow's second row has its colour
+  // flipped. (x, y) in mode pixels.
+  bool WaitForPointerAt(int x, int y) {
+    const Rgb flipped = PaletteColour(expected_.At(x + 3, y + 1) ^ 15);
+    return WaitUntil(
+        [&] {
+          return server_->PixelColour((x + 3) * scale_ + scale_ / 2,
+                                      (y + 1) * scale_ + scale_ / 2) ==
+                 "srgb(" + std::to_string(flipped.r) + "," + std::to_string(flipped.g) + "," +
+                     std::to_string(flipped.b) + ")";
+        },
+        kLongWait);
+  }
+
+  void MoveTo(int x, int y) {
+    server_->XDoTool("mousemove " + std::to_string(x * scale_ + scale_ / 2) + " " +
+                     std::to_string(y * scale_ + scale_ / 2));
+    ASSERT_TRUE(WaitForPointerAt(x, y)) << "pointer at " << x << ", " << y;
+  }
+
+  bool Ends(int exitCode) {
+    return program_->WaitForExit(kLongWait) && program_->ExitCode() == exitCode;
+  }
+
+  Screen screen_;
+  int scale_ = 1;
+  std::unique_ptr<XServer> server_;
+  std::unique_ptr<XProgram> program_;
+  ExpectedPicture expected_;
+};
+
+TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {
+  Start();
+  MoveTo(100, 100);
+  server_->XDoTool("mousedown 1");
+  MoveTo(101, 100);  // starts the stroke
+  MoveTo(200, 100);
+  MoveTo(200, 200);
+  MoveTo(100, 200);
+  MoveTo(101, 100);
+  server_->XDoTool("mouseup 1");
+  for (auto [x1, y1, x2, y2] : {std::array{101, 100, 200, 100}, std::array{200, 100, 200, 200},
+                                std::array{200, 200, 100, 200}, std::array{100, 200, 101, 100}}) {
+    expected_.Line(x1, y1, x2, y2, 15);
+  }
+  // Column 320 of the band is colour 127; the pick happens in the pass that shows the pointer
+  // there with the button held.
+  MoveTo(319, 470);
+  server_->XDoTool("mousedown 1");
+  MoveTo(320, 470);
+  server_->XDoTool("mouseup 1");
+  MoveTo(150, 150);
+  server_->XDoTool("mousedown 3");
+  expected_.Fill(150, 150, 127);
+  MoveTo(151, 150);
+  server_->XDoTool("mouseup 3");
+  MoveTo(400, 300);
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
+      << Differences(expected_.WithPointerAt(400, 300));
+
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+TEST_P(Scribble, KeysWithoutACharacterDoNotEndItALetterDoes) {
+  Start();
+  server_->XDoTool("key Shift_L Prior Next Control_L Alt_L");  // Alt alone: no menu, no freeze
+  MoveTo(300, 200);                                            // still running: the pointer follows
+  EXPECT_FALSE(program_->WaitForExit(0.2));
+  server_->XDoTool("key x");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+  EXPECT_EQ(program_->Output(), "");
+}
+
+TEST_P(Scribble, CtrlCEndsItWith255) {
+  Start();
+  server_->XDoTool("key ctrl+c");
+  EXPECT_TRUE(Ends(255)) << program_->ExitCode() << program_->Errors();
+}
+
+TEST_P(Scribble, SigtermEndsItWith255) {
+  Start();
+  program_->Signal(SIGTERM);
+  EXPECT_TRUE(Ends(255)) << program_->ExitCode() << program_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Scribble,
+                         ::testing::Values(Screen{640, 480, false}, Screen{640, 480, true},
+                                           Screen{1280, 960, false}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height) +
+                                  (info.param.windowManager ? "WithWindowManager" : "Bare");
+                         });
+
+class ScribbleWithWindowManager : public Scribble {
+ protected:
+  // openbox announces itself before it has finished starting; a window mapped in between
+  // can stay unmapped. Its client list comes last.
+  void WaitForWindowManagerStarted() {
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return server_->Shell("xprop -root _NET_CLIENT_LIST").find("window id") !=
+                 std::string::npos;
+        },
+        kLongWait));
+  }
+};
+
+TEST_P(ScribbleWithWindowManager, ACloseRequestIsRefused) {
+  Start();
+  server_->XDoTool("key alt+F4");
+  MoveTo(300, 200);
+  MoveTo(310, 200);
+  EXPECT_FALSE(program_->WaitForExit(0.5));
+  EXPECT_EQ(server_->WindowGeometries("karn").size(), 1u);
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWorks) {
+  WaitForWindowManagerStarted();
+  XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
+  ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
+      << other.Errors() << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
+  Start();
+  MoveTo(300, 300);
+  server_->XDoTool("mousedown 1");
+  MoveTo(301, 300);
+  MoveTo(400, 300);
+  server_->XDoTool("mouseup 1");
+  expected_.Line(301, 300, 400, 300, 15);
+  MoveTo(500, 100);
+  ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait));
+
+  server_->XDoTool("key alt+Tab");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
+  server_->XDoTool("key alt+Tab");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return server_->XDoTool("getactivewindow getwindowname") == "karn\n"; }, kLongWait));
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
+      << Differences(expected_.WithPointerAt(500, 100));
+
+  MoveTo(300, 350);
+  server_->XDoTool("mousedown 1");
+  MoveTo(301, 350);
+  MoveTo(400, 350);
+  server_->XDoTool("mouseup 1");
+  expected_.Line(301, 350, 400, 350, 15);
+  MoveTo(500, 100);
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
+      << Differences(expected_.WithPointerAt(500, 100));
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+TEST_P(ScribbleWithWindowManager, SigtermWhileAwayEndsItWith255) {
+  WaitForWindowManagerStarted();
+  XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
+  ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
+      << other.Errors() << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
+  Start();
+  server_->XDoTool("key alt+Tab");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
+  program_->Signal(SIGTERM);
+  EXPECT_TRUE(Ends(255)) << program_->ExitCode() << program_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScribbleWithWindowManager,
+                         ::testing::Values(Screen{640, 480, true}),
+                         [](const auto&) { return std::string("640x480"); });
+
+TEST(ScribbleWithoutAScreen, SaysTheModeIsNotSupportedAndEndsWith0) {
+  XProgram program(nullptr, {kProgram}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  ASSERT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(program.Output(), "Required video mode is not supported..\r\n");
+}
+
+}  // namespace
+}  // namespace karn
