@@ -23,7 +23,9 @@ ClipRectangle ClipWindow = {0, 0, 0, 0};
 uint32_t DrawColour = 15;
 uint32_t FillColour = 0;
 
-int32_t QueryResult() { return ResultCode; }
+int32_t QueryResult() {
+  return ResultCode;
+}
 
 void SelectActivePage(int32_t page) {
   if (page == 0) {
@@ -35,7 +37,9 @@ void SelectActivePage(int32_t page) {
   ResultCode = result::kSuccess;
 }
 
-int32_t QueryActivePage() { return ActivePage; }
+int32_t QueryActivePage() {
+  return ActivePage;
+}
 
 void SelectViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t clip) {
   if (x2 <= x1 || y2 <= y1) {
@@ -54,11 +58,17 @@ void SelectViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t clip
   ResultCode = result::kSuccess;
 }
 
-void SelectBackgroundColour(uint32_t colour) { BackgroundColour = colour; }
+void SelectBackgroundColour(uint32_t colour) {
+  BackgroundColour = colour;
+}
 
-void SelectDrawColour(uint32_t colour) { DrawColour = colour; }
+void SelectDrawColour(uint32_t colour) {
+  DrawColour = colour;
+}
 
-void SelectFillColour(uint32_t colour) { FillColour = colour; }
+void SelectFillColour(uint32_t colour) {
+  FillColour = colour;
+}
 
 bool MaxColourForDepth(uint16_t bitsPerPixel, uint32_t* maxColour) {
   switch (bitsPerPixel) {

@@ -40,10 +40,9 @@ int32_t TruncateInto(double value, int64_t low, int64_t high) {
 }
 
 LineBounds ViewportBounds() {
-  return LineBounds{int64_t{ClipWindow.left} - ViewportOrigin.x,
-                    int64_t{ClipWindow.top} - ViewportOrigin.y,
-                    int64_t{ClipWindow.right} - ViewportOrigin.x,
-                    int64_t{ClipWindow.bottom} - ViewportOrigin.y};
+  return LineBounds{
+      int64_t{ClipWindow.left} - ViewportOrigin.x, int64_t{ClipWindow.top} - ViewportOrigin.y,
+      int64_t{ClipWindow.right} - ViewportOrigin.x, int64_t{ClipWindow.bottom} - ViewportOrigin.y};
 }
 
 void ClipAndTrace(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBounds& b) {

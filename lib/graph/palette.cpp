@@ -68,9 +68,9 @@ bool ApplyPalette(const PaletteRecord& record) {
   win32::PALETTEENTRY entries[256];
   for (int i = 0; i < 256; ++i) {
     const PaletteEntry& e = record.entries[i];
-    entries[i] = win32::PALETTEENTRY{static_cast<uint8_t>(e.red << 2),
-                                     static_cast<uint8_t>(e.green << 2),
-                                     static_cast<uint8_t>(e.blue << 2), 0};
+    entries[i] =
+        win32::PALETTEENTRY{static_cast<uint8_t>(e.red << 2), static_cast<uint8_t>(e.green << 2),
+                            static_cast<uint8_t>(e.blue << 2), 0};
   }
   if (PaletteObject != nullptr) {
     PaletteObject->Release();

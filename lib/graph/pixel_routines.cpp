@@ -10,8 +10,12 @@ PixelRoutines PixelRoutineTable = {NotInitialisedStub, NotInitialisedStub, NotIn
 
 uint32_t KeyColour = 0;
 
-void NotInitialisedStub() { ResultCode = result::kNotInitialised; }
-void NotInitialisedStub(int32_t, int32_t, uint32_t) { ResultCode = result::kNotInitialised; }
+void NotInitialisedStub() {
+  ResultCode = result::kNotInitialised;
+}
+void NotInitialisedStub(int32_t, int32_t, uint32_t) {
+  ResultCode = result::kNotInitialised;
+}
 uint32_t NotInitialisedStub(int32_t, int32_t) {
   ResultCode = result::kNotInitialised;
   return 0;
@@ -22,7 +26,9 @@ void NotInitialisedStub(int32_t, int32_t, int32_t, const uint8_t*) {
 void NotInitialisedStub(int32_t, int32_t, int32_t, uint8_t*) {
   ResultCode = result::kNotInitialised;
 }
-void NotInitialisedStub(int32_t, int32_t, int32_t) { ResultCode = result::kNotInitialised; }
+void NotInitialisedStub(int32_t, int32_t, int32_t) {
+  ResultCode = result::kNotInitialised;
+}
 
 void InstallNotInitialisedStubs() {
   PixelRoutineTable.pageClear = NotInitialisedStub;
@@ -35,10 +41,14 @@ void InstallNotInitialisedStubs() {
 
 namespace {
 
-bool HasMembersFor(int32_t bytesPerPixel) { return bytesPerPixel >= 1 && bytesPerPixel <= 4; }
+bool HasMembersFor(int32_t bytesPerPixel) {
+  return bytesPerPixel >= 1 && bytesPerPixel <= 4;
+}
 
 // Real members must not be installed while there is no page for them to draw on.
-bool DrawingPossible() { return ActivePageAddress != nullptr; }
+bool DrawingPossible() {
+  return ActivePageAddress != nullptr;
+}
 
 }  // namespace
 

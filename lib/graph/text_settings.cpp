@@ -47,8 +47,8 @@ void SelectTextAlignment(uint32_t horizontal, uint32_t vertical) {
     ResultCode = result::kBadArgument;
     return;
   }
-  TextAlignment = TextAlignmentSetting{static_cast<int32_t>(horizontal),
-                                       static_cast<int32_t>(vertical)};
+  TextAlignment =
+      TextAlignmentSetting{static_cast<int32_t>(horizontal), static_cast<int32_t>(vertical)};
   ResultCode = result::kSuccess;
 }
 

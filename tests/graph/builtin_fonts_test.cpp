@@ -17,7 +17,9 @@ struct Font {
 };
 
 // Names the font in test listings instead of dumping its bytes.
-void PrintTo(const Font& font, std::ostream* out) { *out << font.name; }
+void PrintTo(const Font& font, std::ostream* out) {
+  *out << font.name;
+}
 
 class EveryFont : public ::testing::TestWithParam<Font> {
  protected:
@@ -49,9 +51,10 @@ class EveryFont : public ::testing::TestWithParam<Font> {
         for (int b = 0; b < 8; ++b) {
           if (row & (1 << b)) mirrored |= static_cast<uint8_t>(0x80 >> b);
         }
-        const uint8_t shifted = static_cast<uint8_t>(shift >= 0 ? mirrored >> shift : mirrored << -shift);
-        all = shifted == row && (shift >= 0 ? (mirrored & ((1 << shift) - 1)) == 0
-                                            : (mirrored & 0x80) == 0);
+        const uint8_t shifted =
+            static_cast<uint8_t>(shift >= 0 ? mirrored >> shift : mirrored << -shift);
+        all = shifted == row &&
+              (shift >= 0 ? (mirrored & ((1 << shift) - 1)) == 0 : (mirrored & 0x80) == 0);
       }
       if (all) return true;
     }
@@ -115,16 +118,14 @@ struct Box {
   int up, down, left, right;
 };
 constexpr Box kBoxes[] = {
-    {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0},
-    {183, 0, 2, 1, 0}, {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0},
-    {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0}, {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0},
-    {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1}, {194, 0, 1, 1, 1},
-    {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
-    {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2},
-    {203, 0, 2, 2, 2}, {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2},
-    {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1}, {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1},
-    {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2}, {214, 0, 2, 0, 1},
-    {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
+    {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
+    {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
+    {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1},
+    {194, 0, 1, 1, 1}, {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
+    {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
+    {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1},
+    {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2},
+    {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
 };
 
 TEST_P(EveryFont, BoxDrawingCharactersJoinTheirNeighbours) {

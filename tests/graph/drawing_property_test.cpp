@@ -137,8 +137,9 @@ class DrawingProperty : public ::testing::TestWithParam<Case> {
     const int b = BytesPerPixel;
     auto read = [&](int32_t vx, int32_t vy) {
       uint32_t v = 0;
-      std::memcpy(&v, page.data() + (int64_t{vy} + ViewportOrigin.y) * Pitch +
-                           (int64_t{vx} + ViewportOrigin.x) * b,
+      std::memcpy(&v,
+                  page.data() + (int64_t{vy} + ViewportOrigin.y) * Pitch +
+                      (int64_t{vx} + ViewportOrigin.x) * b,
                   b);
       return v;
     };
@@ -243,7 +244,8 @@ TEST_P(DrawingProperty, NothingOutsideTheClipWindowChanges) {
         fillSource(rectanglePixels);
         DrawBlock(x1, y1, x2, y2, &buffer[kImageHeaderBytes]);
         for (int32_t y = y1; y <= y2; ++y) {
-          ModelRow(model, x1, x2, y, &buffer[kImageHeaderBytes + size_t(y - y1) * (x2 - x1 + 1) * b]);
+          ModelRow(model, x1, x2, y,
+                   &buffer[kImageHeaderBytes + size_t(y - y1) * (x2 - x1 + 1) * b]);
         }
         break;
       case 2: {  // DrawImage, sometimes with a negative size field
@@ -260,8 +262,8 @@ TEST_P(DrawingProperty, NothingOutsideTheClipWindowChanges) {
         }
         break;
       }
-      case 3:  // CaptureRow
-      case 4:  // CaptureBlock
+      case 3:    // CaptureRow
+      case 4:    // CaptureBlock
       case 5: {  // CaptureImage
         reads = true;
         const int32_t rowEnd = kind == 3 ? y1 : y2;

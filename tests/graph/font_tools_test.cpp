@@ -62,7 +62,7 @@ TEST(ParsePsf, VersionTwoDecodesUtf8) {
   b.insert(b.end(), 14, 0x11);
   b.insert(b.end(), 14, 0x22);
   const uint8_t table[] = {0xE2, 0x95, 0x90, 0xFE, 0x41, 0xCC, 0x81, 0xFF,  // U+2550; a sequence
-                           0xC3, 0x9F, 0xFF};                                // U+00DF
+                           0xC3, 0x9F, 0xFF};                               // U+00DF
   b.insert(b.end(), std::begin(table), std::end(table));
   PsfFont font;
   std::string error;
@@ -114,7 +114,7 @@ TEST(ComposeCp437Font, DrawsMissingCharactersFromAnotherHeightAndSaysSo) {
   ASSERT_EQ(font.substituted.size(), 1u);
   EXPECT_EQ(font.substituted[0].code, 3);
   EXPECT_EQ(font.substituted[0].source, "tall");
-  EXPECT_EQ(font.table[3 * 8], 3);   // glyph 3 of the tall font, combined rows
+  EXPECT_EQ(font.table[3 * 8], 3);    // glyph 3 of the tall font, combined rows
   EXPECT_EQ(font.table[65 * 8], 65);  // 'A' from the short font itself
   for (int r = 0; r < 8; ++r) EXPECT_EQ(font.table[r], 0) << "code 0 is blank";
 }
@@ -148,19 +148,19 @@ TEST(ParseSourceArgument, ReadsTheSkipList) {
 
 // The plain lines of an 8-row font: single vertical 0x18, double vertical 0x36, single
 // horizontal row 4, double horizontal rows 3 and 5.
-LineStrokes EightRowStrokes() { return LineStrokes{0x18, 0x30, 0x06, 1u << 4, 1u << 3, 1u << 5}; }
+LineStrokes EightRowStrokes() {
+  return LineStrokes{0x18, 0x30, 0x06, 1u << 4, 1u << 3, 1u << 5};
+}
 
 TEST(ComposeMixedBox, SingleLinesStopAtTheNearStrokeOfAThroughDoubleLine) {
   const LineStrokes s = EightRowStrokes();
   // 183: double down, single left: the single line crosses both strokes.
-  EXPECT_EQ(ComposeMixedBox(183, 8, s),
-            (std::vector<uint8_t>{0, 0, 0, 0, 0xFE, 0x36, 0x36, 0x36}));
+  EXPECT_EQ(ComposeMixedBox(183, 8, s), (std::vector<uint8_t>{0, 0, 0, 0, 0xFE, 0x36, 0x36, 0x36}));
   // 182: double up and down, single left: the single line stops at the left stroke.
   EXPECT_EQ(ComposeMixedBox(182, 8, s),
             (std::vector<uint8_t>{0x36, 0x36, 0x36, 0x36, 0xF6, 0x36, 0x36, 0x36}));
   // 209: single down, double left and right: the single line starts at the lower stroke.
-  EXPECT_EQ(ComposeMixedBox(209, 8, s),
-            (std::vector<uint8_t>{0, 0, 0, 0xFF, 0, 0xFF, 0x18, 0x18}));
+  EXPECT_EQ(ComposeMixedBox(209, 8, s), (std::vector<uint8_t>{0, 0, 0, 0xFF, 0, 0xFF, 0x18, 0x18}));
   // 184: single down, double left: the single line joins both strokes, which reach across it.
   EXPECT_EQ(ComposeMixedBox(184, 8, s),
             (std::vector<uint8_t>{0, 0, 0, 0xF8, 0x18, 0xF8, 0x18, 0x18}));
@@ -197,8 +197,9 @@ TEST(ComposeCp437Font, RedrawsMixedBoxGlyphsThatDoNotJoin) {
   sources.push_back(FontSource{font, {}});
   ComposedFont composed = ComposeCp437Font(8, sources);
   EXPECT_EQ(composed.redrawn, (std::vector<int>{181}));
-  EXPECT_EQ(std::vector<uint8_t>(composed.table.begin() + 181 * 8, composed.table.begin() + 182 * 8),
-            (std::vector<uint8_t>{0x18, 0x18, 0x18, 0xF8, 0x18, 0xF8, 0x18, 0x18}));
+  EXPECT_EQ(
+      std::vector<uint8_t>(composed.table.begin() + 181 * 8, composed.table.begin() + 182 * 8),
+      (std::vector<uint8_t>{0x18, 0x18, 0x18, 0xF8, 0x18, 0xF8, 0x18, 0x18}));
 }
 
 TEST(UnicodeForCp437, ControlCodesAreTheirPictures) {

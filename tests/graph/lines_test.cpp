@@ -23,17 +23,15 @@ struct LineCase {
 
 TEST(TraceLine, StepsTheMinorCoordinateLate) {
   const LineCase cases[] = {
-      {0, 0, 4, 1, {"0,0", "1,0", "2,0", "3,0", "4,1"}},
-      {0, 0, 3, 2, {"0,0", "1,0", "2,1", "3,2"}},
-      {0, 1, 4, 0, {"1,0", "2,0", "3,0", "4,0", "0,1"}},
-      {2, 2, 2, 2, {"2,2"}},
+      {0, 0, 4, 1, {"0,0", "1,0", "2,0", "3,0", "4,1"}}, {0, 0, 3, 2, {"0,0", "1,0", "2,1", "3,2"}},
+      {0, 1, 4, 0, {"1,0", "2,0", "3,0", "4,0", "0,1"}}, {2, 2, 2, 2, {"2,2"}},
       {1, 4, 1, 1, {"1,1", "1,2", "1,3", "1,4"}},
   };
   for (const LineCase& c : cases) {
     TestMode mode(6, 5, 8);
     DrawLine(c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(PixelsNotOf(mode, 0, 0), c.points) << c.x1 << "," << c.y1 << " " << c.x2 << ","
-                                                 << c.y2;
+    EXPECT_EQ(PixelsNotOf(mode, 0, 0), c.points)
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
   }
 }
 
@@ -118,8 +116,8 @@ TEST(ThickLine, ExactlyDiagonalAddsLinesLeftAndRight) {
   TestMode mode(8, 8, 8);
   SelectLineStyle(0, 0, 3);
   DrawLine(2, 2, 4, 4);
-  EXPECT_EQ(PixelsNotOf(mode, 0, 0), (Points{"1,2", "2,2", "3,2", "2,3", "3,3", "4,3", "3,4",
-                                             "4,4", "5,4"}));
+  EXPECT_EQ(PixelsNotOf(mode, 0, 0),
+            (Points{"1,2", "2,2", "3,2", "2,3", "3,3", "4,3", "3,4", "4,4", "5,4"}));
 }
 
 TEST(DrawLine, CrossingTheRightEdgeEndsAtTheEdgeWithTheCrossingTruncated) {
@@ -163,12 +161,9 @@ TEST(ClipLine, MovesEndPointsOntoTheEdgesTruncatingTowardZero) {
   };
   const LineBounds bounds{0, 0, 639, 479};
   const Clip cases[] = {
-      {600, 100, 700, 150, true, 600, 100, 639, 119},
-      {-100, 50, 100, 50, true, 0, 50, 100, 50},
-      {320, -100, 320, 100, true, 320, 0, 320, 100},
-      {-10, -10, 700, 700, true, 0, 0, 479, 479},
-      {100, 470, 200, 482, true, 100, 470, 175, 479},
-      {700, 10, 800, 20, false, 700, 10, 800, 20},
+      {600, 100, 700, 150, true, 600, 100, 639, 119}, {-100, 50, 100, 50, true, 0, 50, 100, 50},
+      {320, -100, 320, 100, true, 320, 0, 320, 100},  {-10, -10, 700, 700, true, 0, 0, 479, 479},
+      {100, 470, 200, 482, true, 100, 470, 175, 479}, {700, 10, 800, 20, false, 700, 10, 800, 20},
   };
   for (const Clip& c : cases) {
     int32_t x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;

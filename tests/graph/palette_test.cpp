@@ -45,16 +45,15 @@ TEST(BuiltInPalette, GroupsGoAroundTheColourCircle) {
   struct Group {
     int first, h, l, a, b, c;
   };
-  const Group groups[] = {{32, 63, 0, 16, 31, 47},   {56, 63, 31, 39, 47, 55},
-                          {80, 63, 45, 49, 54, 58},  {104, 28, 0, 7, 14, 21},
-                          {128, 28, 14, 17, 21, 24}, {152, 28, 20, 22, 24, 26},
-                          {176, 16, 0, 4, 8, 12},    {200, 16, 8, 10, 12, 14},
-                          {224, 16, 11, 12, 13, 15}};
+  const Group groups[] = {
+      {32, 63, 0, 16, 31, 47}, {56, 63, 31, 39, 47, 55},  {80, 63, 45, 49, 54, 58},
+      {104, 28, 0, 7, 14, 21}, {128, 28, 14, 17, 21, 24}, {152, 28, 20, 22, 24, 26},
+      {176, 16, 0, 4, 8, 12},  {200, 16, 8, 10, 12, 14},  {224, 16, 11, 12, 13, 15}};
   for (const Group& g : groups) {
-    ExpectEntry(BuiltInPalette, g.first, {g.l, g.l, g.h});       // blue
+    ExpectEntry(BuiltInPalette, g.first, {g.l, g.l, g.h});  // blue
     ExpectEntry(BuiltInPalette, g.first + 1, {g.a, g.l, g.h});
-    ExpectEntry(BuiltInPalette, g.first + 4, {g.h, g.l, g.h});   // magenta
-    ExpectEntry(BuiltInPalette, g.first + 8, {g.h, g.l, g.l});   // red
+    ExpectEntry(BuiltInPalette, g.first + 4, {g.h, g.l, g.h});  // magenta
+    ExpectEntry(BuiltInPalette, g.first + 8, {g.h, g.l, g.l});  // red
     ExpectEntry(BuiltInPalette, g.first + 11, {g.h, g.c, g.l});
     ExpectEntry(BuiltInPalette, g.first + 12, {g.h, g.h, g.l});  // yellow
     ExpectEntry(BuiltInPalette, g.first + 16, {g.l, g.h, g.l});  // green

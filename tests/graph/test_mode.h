@@ -45,8 +45,8 @@ class TestMode {
                     int32_t bottom) const;
   // A description of the first buffer byte that differs from `before` and lies outside the
   // given pixels of the given page; empty when there is none.
-  std::string ChangeOutside(const std::vector<uint8_t>& before, int page, int32_t left,
-                            int32_t top, int32_t right, int32_t bottom);
+  std::string ChangeOutside(const std::vector<uint8_t>& before, int page, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom);
 
   // The colour value a pixel of this depth keeps of `colour`.
   uint32_t Stored(uint32_t colour) const;
@@ -63,7 +63,8 @@ class TestMode {
 };
 
 // Expects every pixel of a page to be `expected(x, y)`; reports the first few that are not.
-void ExpectPixels(TestMode& mode, int page, const std::function<uint32_t(int32_t, int32_t)>& expected,
+void ExpectPixels(TestMode& mode, int page,
+                  const std::function<uint32_t(int32_t, int32_t)>& expected,
                   const std::string& what);
 
 // Pixels (x, y) whose colour differs from `background`, as "x,y" in row order.

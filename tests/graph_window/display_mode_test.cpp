@@ -7,10 +7,10 @@
 
 #include "lib/graph/colours.h"
 #include "lib/graph/lines.h"
-#include "lib/graph/program_path.h"
 #include "lib/graph/palette.h"
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/pixel_transfers.h"
+#include "lib/graph/program_path.h"
 #include "lib/graph/seed_fill.h"
 #include "platform/win32/kernel32.h"
 #include "tests/graph_window/graphics_fixture.h"

@@ -26,7 +26,9 @@ Span ColumnsOf(uint8_t mask) {
   return Span{std::countl_zero(mask), 7 - std::countr_zero(mask)};
 }
 
-Span RowsOf(uint32_t rows) { return Span{std::countr_zero(rows), 31 - std::countl_zero(rows)}; }
+Span RowsOf(uint32_t rows) {
+  return Span{std::countr_zero(rows), 31 - std::countl_zero(rows)};
+}
 
 bool Contiguous(uint32_t bits) {
   return bits != 0 && std::has_single_bit((bits >> std::countr_zero(bits)) + 1);

@@ -26,8 +26,8 @@ bool IsMixedBox(int code);
 // Where the plain lines of a font lie, read from its glyphs 179 (single vertical), 186 (double
 // vertical), 196 (single horizontal) and 205 (double horizontal).
 struct LineStrokes {
-  uint8_t single;       // columns of the single vertical line
-  uint8_t doubleLeft;   // columns of the double vertical line's two strokes
+  uint8_t single;      // columns of the single vertical line
+  uint8_t doubleLeft;  // columns of the double vertical line's two strokes
   uint8_t doubleRight;
   uint32_t singleRows;  // rows of the single horizontal line, bit r for row r
   uint32_t doubleTop;   // rows of the double horizontal line's two strokes

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (source.font.width != 8) {
-      std::fprintf(stderr, "font generator: %s: glyphs are %u pixels wide, not 8\n",
-                   path.c_str(), source.font.width);
+      std::fprintf(stderr, "font generator: %s: glyphs are %u pixels wide, not 8\n", path.c_str(),
+                   source.font.width);
       return 1;
     }
     sources.push_back(std::move(source));
@@ -70,17 +70,17 @@ int main(int argc, char** argv) {
   for (const Wanted& w : wanted) {
     ComposedFont font = karn::fonts::ComposeCp437Font(w.height, sources);
     for (const auto& s : font.substituted) {
-      std::printf("font 8x%u: character %d (U+%04X) drawn from %s (8x%u), rows scaled\n",
-                  w.height, s.code, s.codePoint, s.source.c_str(), s.sourceHeight);
+      std::printf("font 8x%u: character %d (U+%04X) drawn from %s (8x%u), rows scaled\n", w.height,
+                  s.code, s.codePoint, s.source.c_str(), s.sourceHeight);
     }
     for (int code : font.redrawn) {
-      std::printf("font 8x%u: character %d drawn from the font's own line characters (its glyph "
-                  "does not meet them)\n",
-                  w.height, code);
+      std::printf(
+          "font 8x%u: character %d drawn from the font's own line characters (its glyph "
+          "does not meet them)\n",
+          w.height, code);
     }
     for (int code : font.missing) {
-      std::fprintf(stderr, "font generator: font 8x%u: no font has character %d\n", w.height,
-                   code);
+      std::fprintf(stderr, "font generator: font 8x%u: no font has character %d\n", w.height, code);
       complete = false;
     }
     fonts.push_back(std::move(font));
