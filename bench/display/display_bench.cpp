@@ -71,6 +71,7 @@ class CountingDisplay final : public device::Display {
   bool Open() override { return true; }
   bool IsOpen() override { return true; }
   void Show(bool) override {}
+  void SetTitle(const char*) override {}
   void Close() override {}
   void SetMode(uint32_t, uint32_t) override {}
   void Present(const device::PageView&) override { ++presents; }

@@ -88,6 +88,8 @@ class Display {
   virtual bool Open() = 0;
   virtual bool IsOpen() = 0;
   virtual void Show(bool shown) = 0;
+  // The window's title, as the window manager shows it.
+  virtual void SetTitle(const char* title) = 0;
   // Gives the window and the screen back.
   virtual void Close() = 0;
 

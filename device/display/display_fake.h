@@ -26,6 +26,7 @@ class FakeDisplay final : public Display {
   bool Open() override;
   bool IsOpen() override { return open_; }
   void Show(bool shown) override { this->shown = shown; }
+  void SetTitle(const char* title) override { this->title = title; }
   void Close() override;
   void SetMode(uint32_t width, uint32_t height) override;
   void Present(const PageView& page) override;
@@ -41,6 +42,7 @@ class FakeDisplay final : public Display {
   bool hasScreen = true;
   ScreenSize desktop{1024, 768};
   bool shown = false;
+  std::string title;
   bool pointerShown = true;
   ScreenSize mode{0, 0};
   std::deque<DisplayEvent> events;

@@ -329,6 +329,11 @@ bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
   return Translate(sdl, event) || PollEvent(event);
 }
 
+void HostDisplay::SetTitle(const char* title) {
+  SdlCall sdlCall;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
+}
+
 void HostDisplay::ShowPointer(bool shown) {
   SdlCall sdlCall;
   pointerShown_ = shown;

@@ -42,16 +42,8 @@ class HostDisplayDriver final : public DisplayDriver {
   void ModeSet(const DisplayMode& mode) override {
     window_system::HoldMode(mode.width, mode.height, mode.bitsPerPixel, ShownPage);
   }
-  // KARN_DIRECTDRAW_TRACE=1 writes every call to standard error, for finding out what a
-  // program asked of the display.
-  bool KeepsCallLines() override {
-    static const bool tracing = [] {
-      const char* value = std::getenv("KARN_DIRECTDRAW_TRACE");
-      return value != nullptr && value[0] == '1';
-    }();
-    return tracing;
-  }
-  void CallLine(const char* line) override { std::fprintf(stderr, "directdraw: %s\n", line); }
+  bool KeepsCallLines() override { return false; }
+  void CallLine(const char*) override {}
 
  private:
   static bool ShownPage(device::PageView& page) {

@@ -74,7 +74,7 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return instance == nullptr && name == IDC_ARROW ? &arrowCursor : nullptr;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int x, int y, int width,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND, HMENU, HINSTANCE, void*) {
   if (className == nullptr) return nullptr;
   const user32_detail::WindowClassEntry* windowClass = nullptr;
@@ -84,6 +84,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int x
   if (windowClass == nullptr) return nullptr;
   // Every window lies on the display device's one window over the screen.
   if (!window_system::Display().Open()) return nullptr;
+  window_system::Display().SetTitle(windowName != nullptr ? windowName : "");
   auto* window =
       new Window{windowClass->procedure, style, exStyle, RECT{x, y, x + width, y + height}};
   Manager().windows.push_back(window);

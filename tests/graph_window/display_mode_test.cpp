@@ -61,6 +61,7 @@ TEST_F(DisplayMode, TheScribbleModeOpensWithItsWindowPagesAndDefaults) {
   char path[4096];
   win32::GetModuleFileNameA(nullptr, path, sizeof path);
   EXPECT_STREQ(ProgramPath(), path);
+  EXPECT_EQ(display_.fake.title, path);  // the window is titled with the program's path
   // Every step of the set-up in order, on the interfaces it must use.
   EXPECT_EQ(win32::DisplayCallLog(),
             (std::vector<std::string>{

@@ -15,6 +15,7 @@ class HookedDisplay final : public device::Display {
   bool Open() override { return fake.Open(); }
   bool IsOpen() override { return fake.IsOpen(); }
   void Show(bool shown) override { fake.Show(shown); }
+  void SetTitle(const char* title) override { fake.SetTitle(title); }
   void Close() override { fake.Close(); }
   void SetMode(uint32_t width, uint32_t height) override { fake.SetMode(width, height); }
   void Present(const device::PageView& page) override { fake.Present(page); }

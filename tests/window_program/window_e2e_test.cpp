@@ -90,13 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowProgramOnScreen,
 TEST(WindowProgram, KeysArriveAsTheSystemsKeyAndCharacterMessages) {
   XServer server(640, 480, false);
   ASSERT_TRUE(server.Ready());
-  XProgram program(&server, {kProgram}, {"KARN_DIRECTDRAW_TRACE=1"});
+  XProgram program(&server, {kProgram});
   ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
-  // The trace of the DirectDraw calls, asked for by the environment.
-  EXPECT_NE(program.Errors().find(
-                "directdraw: directdraw#1/IDirectDraw2.SetDisplayMode(640, 480, 8, 0, 1) = 0x0\n"),
-            std::string::npos)
-      << program.Errors();
   server.XDoTool("key Escape a shift+a ctrl+c Return Tab F10 alt+Tab Prior Shift_L");
   ASSERT_TRUE(program.WaitForLine("WM_KEYUP 0x10 0xC02A0001", 10)) << program.Output();
   // xdotool lets go of a combination's keys in the order it pressed them.
