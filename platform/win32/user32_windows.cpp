@@ -74,8 +74,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return instance == nullptr && name == IDC_ARROW ? &arrowCursor : nullptr;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND, HMENU, HINSTANCE, void*) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND, HMENU, HINSTANCE, void*) {
   if (className == nullptr) return nullptr;
   const user32_detail::WindowClassEntry* windowClass = nullptr;
   for (const auto& entry : Manager().classes) {
