@@ -32,6 +32,9 @@ void OnStop(int) {
   raise(SIGTSTP);
   pthread_sigmask(SIG_BLOCK, &only, nullptr);
   Install(SIGTSTP, OnStop);
+  // Going on: continued, or never stopped (the kernel drops the stop of a process group
+  // that no shell controls). SIGCONT, if it came, runs the hook again, which does no harm.
+  if (resumeHook != nullptr) resumeHook();
   errno = saved;
 }
 
