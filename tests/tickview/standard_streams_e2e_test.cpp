@@ -113,6 +113,15 @@ int EndStatus(pid_t pid, double seconds) {
   return -1;
 }
 
+// Whether the process has a handler for the signal (SigCgt in its status).
+bool Catches(pid_t pid, int signal) {
+  std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("SigCgt:");
+  if (at == std::string::npos) return false;
+  unsigned long long caught = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+  return (caught >> (signal - 1)) & 1;
+}
+
 bool HasDescriptor(pid_t pid, int fd) {
   return std::filesystem::exists("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd));
 }
@@ -123,13 +132,8 @@ TEST(TickviewWithClosedDescriptors, KeepsItsOwnDescriptorsAboveTwo) {
     close(1);
   });
   ASSERT_GT(program.pid, 0);
-  // Its terminal is set up once it holds a pipe of its own.
-  bool setUp = WaitUntil(
-      [&] {
-        return RunShell("ls -l /proc/" + std::to_string(program.pid) + "/fd").find("pipe:") !=
-               std::string::npos;
-      },
-      10);
+  // Its terminal is set up, descriptors and all, once it catches window-size changes.
+  bool setUp = WaitUntil([&] { return Catches(program.pid, SIGWINCH); }, 10);
   EXPECT_TRUE(setUp);
   EXPECT_FALSE(HasDescriptor(program.pid, 0));
   EXPECT_FALSE(HasDescriptor(program.pid, 1));
