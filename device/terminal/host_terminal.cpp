@@ -167,6 +167,9 @@ void HostTerminal::PresentLocked(bool ring) {
   presenting_.store(true);
   frame_.clear();
   bool repaint = false;
+  // The set-up frame holds back none after it: a program's first screen is often complete
+  // only just after the pause that sent it (the first pass of its loop draws the rest).
+  const bool setUpFrame = !setUp_;
   if (sizeChanged_.exchange(false)) {
     ReadVisibleSize();
     repaint = true;
@@ -186,7 +189,7 @@ void HostTerminal::PresentLocked(bool ring) {
     presentedVersion_ = screen_.Version();
   }
   if (ring) frame_ += '\a';
-  lastFrameNs_ = NowNs();
+  lastFrameNs_ = setUpFrame ? 0 : NowNs();
   if (!frame_.empty()) WriteAll(frame_);
   presenting_.store(false);
 }

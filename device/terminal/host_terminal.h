@@ -32,7 +32,8 @@ namespace device {
 
 class HostTerminal final : public Terminal {
  public:
-  // Shortest time between two frames of Refresh (about 60 frames a second).
+  // Shortest time between two frames of Refresh (about 60 frames a second); the frame after
+  // the first one is not held back.
   static constexpr uint64_t kFrameIntervalNs = 16'666'667;
 
   // Reads the size from the output (80 x 25 when it has none), enters raw mode on the input
