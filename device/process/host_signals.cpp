@@ -82,7 +82,7 @@ void OnSignal(int number, siginfo_t* info, void* context) {
     return;
   }
   HostSignal signal{number, info->si_code, false, 0};
-  if ((number == SIGSEGV || number == SIGBUS) &&
+  if (number == SIGSEGV &&
       IsStackOverflow(reinterpret_cast<uintptr_t>(info->si_addr), StackPointer(context))) {
     signal.stackOverflow = true;
   }

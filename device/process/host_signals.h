@@ -13,7 +13,7 @@ namespace device {
 struct HostSignal {
   int number;          // SIGSEGV, SIGINT, ...
   int code;            // si_code
-  bool stackOverflow;  // a SIGSEGV or SIGBUS near the stack pointer
+  bool stackOverflow;  // a SIGSEGV near the stack pointer
   // The faulting instruction (a breakpoint's own, not the one after it) when it lies in the
   // executable, otherwise the program's call into the code in which the signal arose; an
   // absolute address.
