@@ -132,9 +132,8 @@ APIRET16 KbdPeek(KBDKEYINFO* info, HKBD) {
   ScreenPause();
   device::InputEvent event;
   // A program that polls in a loop waits here for a key, a millisecond at most, instead of
-  // spinning.
-  if (!NextKeyIsWaiting(terminal, event) &&
-      (!terminal.WaitInput(kPeekWaitMs) || !NextKeyIsWaiting(terminal, event))) {
+  // spinning; a key already there ends the wait at once.
+  if (!terminal.WaitInput(kPeekWaitMs) || !NextKeyIsWaiting(terminal, event)) {
     NoKey(info);
     return 0;
   }
