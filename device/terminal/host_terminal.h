@@ -54,6 +54,7 @@ class HostTerminal final : public Terminal {
 
   void Restore() override;
   int OutputError() const override { return outputError_.load(); }
+  bool RepaintPending() const override { return RepaintDue(); }
 
   // Job control, from the signal handlers: Suspend gives the terminal back as Restore does
   // (but for good only until Resume); Resume enters raw mode again and repaints everything.

@@ -60,6 +60,10 @@ class Terminal {
   // a signal handler; nothing is sent afterwards. Mouse reporting is turned off.
   virtual void Restore() = 0;
 
+  // Whether the terminal asks for a repaint (after a resize, or when the program was
+  // continued) that no frame has brought yet; Refresh and Flush bring it.
+  virtual bool RepaintPending() const { return false; }
+
   // The error (an errno value) of the first write to the output that failed, the final
   // screen's included; 0 while every write went out.
   virtual int OutputError() const { return 0; }

@@ -118,8 +118,15 @@ TEST(ConsoleEcho, StoppedItGivesTheTerminalBackAndContinuedTakesItAgain) {
   window.Signal("TSTP");
   ASSERT_TRUE(WaitUntil([&] { return window.ProcessState() == 'T'; }, 30));
   ExpectCookedMode(window.CurrentSettings());
+  // Meanwhile someone else clears the terminal; continued, the program repaints it before
+  // anything is typed.
+  window.WriteToTerminal("\\033[H\\033[2J");
+  ASSERT_TRUE(WaitUntil([&] { return window.Screen()[0].empty(); }, 30));
   window.Keys("C-j");
   ASSERT_TRUE(WaitUntil([&] { return window.ProcessState() != 'T'; }, 30));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return window.Screen()[0] == "Console echo: type a line; \"bye\" ends."; }, 30))
+      << window.ScreenText();
   EXPECT_TRUE(window.Echoes("again")) << window.ScreenText();
   EXPECT_FALSE(karn::testing::HasSetting(window.CurrentSettings(), "icanon"));
   EXPECT_TRUE(window.Echoes("bye")) << window.ScreenText();
