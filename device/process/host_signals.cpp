@@ -6,6 +6,7 @@
 #include <ucontext.h>
 
 #include "device/process/executable_image.h"
+#include "device/process/process.h"
 #include "device/process/signal_stack.h"
 
 namespace device {
@@ -48,8 +49,14 @@ void PrepareForTheEnd() {
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
+bool IsIgnored(int number) {
+  struct sigaction current {};
+  return sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void Deliver(const HostSignal& signal) {
   if (handlers[signal.number](signal)) return;
+  RunShutdownHooks();  // the terminal is given back before the default action
   ::signal(signal.number, SIG_DFL);
   raise(signal.number);
 }
@@ -86,6 +93,8 @@ void OnSignal(int number, siginfo_t* info, void* context) {
 }
 
 void Install(int number, HostSignalHandler handler) {
+  // A signal the process was started with ignored (nohup, trap '' INT) stays ignored.
+  if (caughtAsynchronous[number] && IsIgnored(number)) return;
   LearnExecutableImage();
   InstallAlternateSignalStack();
   handlers[number] = handler;

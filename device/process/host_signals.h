@@ -28,7 +28,8 @@ using HostSignalHandler = bool (*)(const HostSignal& signal);
 // and the floating-point exceptions masked.
 void CatchProcessorFaults(HostSignalHandler handler);
 
-// Sends an asynchronous signal (SIGINT, SIGTERM, ...) to `handler`, as above.
+// Sends an asynchronous signal (SIGINT, SIGTERM, ...) to `handler`, as above, unless the
+// signal is ignored (as nohup and trap '' leave it): then it stays ignored.
 void CatchSignal(int number, HostSignalHandler handler);
 
 // Blocks, for the calling thread, the signals that CatchSignal took.

@@ -13,6 +13,7 @@ constexpr int kMaxHooks = 16;
 ShutdownHook hooks[kMaxHooks];
 int hookCount = 0;
 std::atomic<int> hooksRun{0};
+std::atomic<bool> abnormalEnd{false};
 
 }  // namespace
 
@@ -21,7 +22,10 @@ void AddShutdownHook(ShutdownHook hook) {
     if (hooks[i] == hook) return;
   }
   // A process that ends by returning from main or by exit() runs the hooks too.
-  if (hookCount == 0) std::atexit(RunShutdownHooks);
+  if (hookCount == 0) {
+    std::atexit(RunShutdownHooks);
+    GiveBackBeforeEndingSignals();
+  }
   if (hookCount < kMaxHooks) hooks[hookCount++] = hook;
 }
 
@@ -31,7 +35,16 @@ void RunShutdownHooks() {
   for (int i = hookCount - 1; i >= done; --i) hooks[i]();
 }
 
+void MarkAbnormalEnd() {
+  abnormalEnd.store(true);
+}
+
+bool IsAbnormalEnd() {
+  return abnormalEnd.load();
+}
+
 std::ptrdiff_t WriteToHostErrorStream(const void* data, std::size_t length) {
+  MarkAbnormalEnd();
   RunShutdownHooks();
   const char* bytes = static_cast<const char*>(data);
   std::size_t written = 0;
@@ -47,6 +60,7 @@ std::ptrdiff_t WriteToHostErrorStream(const void* data, std::size_t length) {
 }
 
 void EndHostProcess(uint32_t exitCode) {
+  if (exitCode != 0) MarkAbnormalEnd();
   RunShutdownHooks();
   ::_exit(static_cast<int>(exitCode & 0xFF));
 }

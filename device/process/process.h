@@ -24,6 +24,18 @@ void RunShutdownHooks();
 // Returns the number of bytes written, or -1 with errno set.
 std::ptrdiff_t WriteToHostErrorStream(const void* data, std::size_t length);
 
+// Once the first hook is registered, every signal that would end the process by its default
+// action (SIGUSR1, SIGALRM, SIGABRT, ...) runs the hooks first and then takes that action, so
+// that the shell still sees the signal. Signals that are ignored or caught are left alone.
+void GiveBackBeforeEndingSignals();
+
+// The process ends abnormally (a run-time error, a fatal signal): the hooks then leave the
+// terminal's cursor at the start of the line below what the program showed, where a report
+// or the shell's prompt does not cover it. A report on the error stream and an exit code
+// other than 0 mark it too.
+void MarkAbnormalEnd();
+bool IsAbnormalEnd();
+
 // Runs the shutdown hooks and ends the process at once with the exit code.
 [[noreturn]] void EndHostProcess(uint32_t exitCode);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "device/clock/clock.h"
+#include "device/process/job_control.h"
 #include "device/process/process.h"
 #include "device/seam/device_slot.h"
 
@@ -63,6 +65,15 @@ class ScreenLock {
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
+// The descriptor moved to 3 or above; a descriptor of the program's own at 0, 1 or 2 would
+// take the place of a standard one that was closed.
+int AboveStandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
 }  // namespace
 
 HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
@@ -77,6 +88,7 @@ HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outpu
     rows = size.ws_row;
   }
   screen_.Resize(columns, rows);
+  presenter_.SetVisibleSize(columns, rows);
   initialVersion_ = screen_.Version();
   presentedVersion_ = initialVersion_;
   // Room for a full repaint, so that presenting at exit (perhaps from a signal handler)
@@ -97,11 +109,13 @@ HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outpu
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z is a key (26), not a stop
     // TCSANOW: TCSAFLUSH would drop keys typed before the program got here.
+    rawTermios_ = raw;
     if (tcsetattr(inputFd, TCSANOW, &raw) == 0) rawMode_ = true;
   }
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe_[0] = wakePipe_[1] = -1;
   }
+  for (int& fd : wakePipe_) fd = AboveStandard(fd);
 }
 
 HostTerminal::~HostTerminal() {
@@ -111,7 +125,12 @@ HostTerminal::~HostTerminal() {
   }
 }
 
+void HostTerminal::HangUp() {
+  if (!hungUp_.exchange(true)) raise(SIGHUP);
+}
+
 void HostTerminal::WriteAll(const std::string& bytes) {
+  if (hungUp_.load()) return;  // the terminal is gone; nothing more can be shown
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(outputFd_, bytes.data() + done, bytes.size() - done);
@@ -126,8 +145,20 @@ void HostTerminal::WriteAll(const std::string& bytes) {
       poll(&out, 1, 100);
       continue;
     }
-    break;  // the terminal is gone; nothing more can be shown
+    int error = n < 0 ? errno : EIO;
+    int none = 0;
+    outputError_.compare_exchange_strong(none, error);
+    if (outputIsTty_ && error == EIO) HangUp();
+    break;
   }
+}
+
+void HostTerminal::ReadVisibleSize() {
+  winsize size{};
+  if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    presenter_.SetVisibleSize(size.ws_col, size.ws_row);
+  }
+  presenter_.Invalidate();  // what the terminal kept through the change is not known
 }
 
 void HostTerminal::PresentLocked(bool ring) {
@@ -135,16 +166,30 @@ void HostTerminal::PresentLocked(bool ring) {
   // ahead of the terminal.
   presenting_.store(true);
   frame_.clear();
+  bool repaint = false;
+  // The set-up frame holds back none after it: a program's first screen is often complete
+  // only just after the pause that sent it (the first pass of its loop draws the rest).
+  const bool setUpFrame = !setUp_;
+  if (sizeChanged_.exchange(false)) {
+    ReadVisibleSize();
+    repaint = true;
+  }
+  if (repaint_.exchange(false)) {
+    presenter_.Invalidate();
+    setUp_ = false;
+    repaint = true;
+  }
   if (!setUp_) {
     Presenter::AppendSetup(frame_);
+    if (mouseReporting_) frame_ += kMouseOn;
     setUp_ = true;
   }
-  if (screen_.Version() != presentedVersion_) {
+  if (repaint || screen_.Version() != presentedVersion_) {
     presenter_.AppendFrame(screen_, frame_);
     presentedVersion_ = screen_.Version();
   }
   if (ring) frame_ += '\a';
-  lastFrameNs_ = NowNs();
+  lastFrameNs_ = setUpFrame ? 0 : NowNs();
   if (!frame_.empty()) WriteAll(frame_);
   presenting_.store(false);
 }
@@ -154,7 +199,7 @@ void HostTerminal::PresentLocked(bool ring) {
 void HostTerminal::Refresh() {
   if (!outputIsTty_ || restored_.load()) return;
   ScreenLock lock(screenMutex_);
-  if (restored_.load() || screen_.Version() == presentedVersion_) return;
+  if (restored_.load() || (screen_.Version() == presentedVersion_ && !RepaintDue())) return;
   if (setUp_ && NowNs() - lastFrameNs_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }
@@ -162,7 +207,7 @@ void HostTerminal::Refresh() {
 void HostTerminal::Flush() {
   if (!outputIsTty_ || restored_.load()) return;
   ScreenLock lock(screenMutex_);
-  if (restored_.load() || screen_.Version() == presentedVersion_) return;
+  if (restored_.load() || (screen_.Version() == presentedVersion_ && !RepaintDue())) return;
   PresentLocked(false);
 }
 
@@ -180,28 +225,59 @@ void HostTerminal::SetMouseReporting(bool on) {
   if (outputIsTty_) WriteAll(on ? kMouseOn : kMouseOff);
 }
 
+void HostTerminal::PrepareGiveBack(bool belowContent) {
+  restore_.clear();
+  bool drawn = setUp_ || screen_.Version() != initialVersion_;
+  if (drawn) {
+    if (presenting_.load()) presenter_.Invalidate();  // a frame was cut off half-way
+    if (!setUp_) Presenter::AppendSetup(restore_);
+    presenter_.AppendFrame(screen_, restore_);
+  }
+  if (mouseReporting_) restore_ += kMouseOff;
+  if (drawn) {
+    Presenter::AppendRestore(screen_, restore_);
+    if (belowContent) Presenter::AppendLineBelowContent(screen_, restore_);
+  }
+}
+
 void HostTerminal::Restore() {
   if (restored_.exchange(true)) return;
   // Another thread writing a frame is waited for (briefly: its write may be stuck). From a
   // signal handler that interrupted this thread's own frame the restore goes on without the
   // lock, on a buffer of its own.
   bool locked = !screenLockHeldHere && TryLockFor(screenMutex_, kRestoreWaitForFrameMs);
-  restore_.clear();
-  bool drawn = setUp_ || screen_.Version() != initialVersion_;
   if (outputIsTty_) {
-    if (drawn) {
-      if (presenting_.load()) presenter_.Invalidate();  // a frame was cut off half-way
-      if (!setUp_) Presenter::AppendSetup(restore_);
-      presenter_.AppendFrame(screen_, restore_);
+    if (!suspended_.load()) {
+      PrepareGiveBack(IsAbnormalEnd());
+      if (!restore_.empty()) WriteAll(restore_);
     }
-    if (mouseReporting_) restore_ += kMouseOff;
-    if (drawn) Presenter::AppendRestore(screen_, restore_);
-    if (!restore_.empty()) WriteAll(restore_);
   } else if (screen_.Version() != initialVersion_) {
-    WriteAll(ScreenAsPlainText(screen_));
+    restore_.clear();  // reserved for it: nothing allocates on the way out
+    AppendScreenAsPlainText(screen_, restore_);
+    WriteAll(restore_);
   }
   if (rawMode_) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
   if (locked) screenMutex_.unlock();
+}
+
+void HostTerminal::Suspend() {
+  if (restored_.load() || suspended_.exchange(true)) return;
+  bool locked = !screenLockHeldHere && TryLockFor(screenMutex_, kRestoreWaitForFrameMs);
+  if (outputIsTty_) {
+    // The shell's "Stopped" and its prompt go below what the program shows.
+    PrepareGiveBack(true);
+    if (!restore_.empty()) WriteAll(restore_);
+  }
+  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+  if (locked) screenMutex_.unlock();
+}
+
+void HostTerminal::Resume() {
+  if (restored_.load()) return;
+  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &rawTermios_);
+  suspended_.store(false);
+  // The next frame repaints everything: whatever the shell wrote meanwhile is covered.
+  repaint_.store(true);
 }
 
 bool HostTerminal::FillDecoder(int32_t timeoutMs) {
@@ -222,15 +298,18 @@ bool HostTerminal::FillDecoder(int32_t timeoutMs) {
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       inputEnded_ = true;
       decoder_.EndOfInput();
+      if (inputIsTty_) HangUp();  // the end of a terminal is its hang-up
     }
   }
   return true;
 }
 
-bool HostTerminal::WaitForEvent(int32_t timeoutMs) {
+bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
   uint64_t start = NowMs();
   bool looked = false;
   for (;;) {
+    // A resize or a resume while the caller waits for a key is shown without the key.
+    if (flushing && RepaintDue()) Flush();
     uint64_t now = NowMs();
     InputEvent event;
     if (decoder_.Peek(event, now)) return true;
@@ -257,7 +336,7 @@ bool HostTerminal::PeekEvent(InputEvent& event) {
 bool HostTerminal::ReadEvent(InputEvent& event, int32_t timeoutMs) {
   if (timeoutMs != 0) Flush();
   std::lock_guard<std::mutex> lock(inputMutex_);
-  return WaitForEvent(timeoutMs) && decoder_.Next(event, NowMs());
+  return WaitForEvent(timeoutMs, timeoutMs != 0) && decoder_.Next(event, NowMs());
 }
 
 bool HostTerminal::WaitInput(int32_t timeoutMs) {
@@ -276,11 +355,35 @@ void HostTerminal::CancelWait() {
 
 namespace {
 
+HostTerminal* hostTerminal = nullptr;
+
+void SuspendHostTerminal() {
+  if (hostTerminal != nullptr) hostTerminal->Suspend();
+}
+
+void ResumeHostTerminal() {
+  if (hostTerminal != nullptr) hostTerminal->Resume();
+}
+
+void NoteHostTerminalSize() {
+  if (hostTerminal != nullptr) hostTerminal->NoteSizeChange();
+}
+
+// Keys come from the controlling terminal when standard input is not one but the output
+// is, as with `tickview </dev/null`.
+int KeyInput() {
+  if (isatty(STDIN_FILENO) == 1 || isatty(STDOUT_FILENO) != 1) return STDIN_FILENO;
+  int tty = AboveStandard(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  return tty >= 0 ? tty : STDIN_FILENO;
+}
+
 Terminal* MakeHostTerminal() {
-  Terminal* terminal = new HostTerminal(STDIN_FILENO, STDOUT_FILENO);
+  hostTerminal = new HostTerminal(KeyInput(), STDOUT_FILENO);
   AddShutdownHook(RestoreHostTerminal);
   std::atexit(RestoreHostTerminal);
-  return terminal;
+  OnStopAndContinue(SuspendHostTerminal, ResumeHostTerminal);
+  OnWindowSizeChange(NoteHostTerminalSize);
+  return hostTerminal;
 }
 
 DeviceSlot<Terminal> terminalSlot(MakeHostTerminal);
@@ -289,6 +392,10 @@ DeviceSlot<Terminal> terminalSlot(MakeHostTerminal);
 
 Terminal& CurrentTerminal() {
   return terminalSlot.Current();
+}
+
+Terminal* TerminalInUse() {
+  return terminalSlot.InUse();
 }
 
 void InstallTerminal(Terminal* terminal) {

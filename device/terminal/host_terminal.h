@@ -11,6 +11,11 @@
 // When the output is a terminal, frames go out as they are presented; no alternate screen is
 // used, so the final picture stays. When it is not, nothing is sent while the program runs
 // and Restore writes the final screen as plain text lines.
+//
+// A terminal that is gone (a write fails with EIO, the input hangs up) ends the program as a
+// hang-up does: SIGHUP is raised once, and nothing more is sent. Its own descriptors never
+// take 0, 1 or 2, so a program started with a standard descriptor closed does not write
+// into them.
 
 #include <termios.h>
 
@@ -27,7 +32,8 @@ namespace device {
 
 class HostTerminal final : public Terminal {
  public:
-  // Shortest time between two frames of Refresh (about 60 frames a second).
+  // Shortest time between two frames of Refresh (about 60 frames a second); the frame after
+  // the first one is not held back.
   static constexpr uint64_t kFrameIntervalNs = 16'666'667;
 
   // Reads the size from the output (80 x 25 when it has none), enters raw mode on the input
@@ -47,6 +53,15 @@ class HostTerminal final : public Terminal {
   void SetMouseReporting(bool on) override;
 
   void Restore() override;
+  int OutputError() const override { return outputError_.load(); }
+  bool RepaintPending() const override { return RepaintDue(); }
+
+  // Job control, from the signal handlers: Suspend gives the terminal back as Restore does
+  // (but for good only until Resume); Resume enters raw mode again and repaints everything.
+  // NoteSizeChange makes the next frame read the terminal's size and repaint what shows.
+  void Suspend();
+  void Resume();
+  void NoteSizeChange() { sizeChanged_.store(true); }
 
   bool InputIsTerminal() const override { return inputIsTty_; }
   bool OutputIsTerminal() const { return outputIsTty_; }
@@ -57,10 +72,18 @@ class HostTerminal final : public Terminal {
  private:
   void PresentLocked(bool ring);
   void WriteAll(const std::string& bytes);
+  // The bytes that give the terminal back into restore_: the final frame, mouse off, SGR
+  // reset, autowrap and cursor on; on an abnormal end the cursor below what shows.
+  void PrepareGiveBack(bool belowContent);
+  void ReadVisibleSize();
+  bool RepaintDue() const { return sizeChanged_.load() || repaint_.load(); }
+  // The terminal is gone: raises the hang-up once.
+  void HangUp();
   // Reads what the input has (waiting up to timeoutMs) into the decoder; false when the
   // wait was cancelled.
   bool FillDecoder(int32_t timeoutMs);
-  bool WaitForEvent(int32_t timeoutMs);
+  // Waits for an event; with `flushing`, a repaint that falls due meanwhile is presented.
+  bool WaitForEvent(int32_t timeoutMs, bool flushing = false);
 
   int inputFd_;
   int outputFd_;
@@ -68,6 +91,7 @@ class HostTerminal final : public Terminal {
   bool outputIsTty_ = false;
   termios savedTermios_{};
   bool rawMode_ = false;
+  termios rawTermios_{};
   int wakePipe_[2] = {-1, -1};
   bool inputEnded_ = false;
 
@@ -82,6 +106,11 @@ class HostTerminal final : public Terminal {
   bool mouseReporting_ = false;
   std::atomic<bool> presenting_{false};
   std::atomic<bool> restored_{false};
+  std::atomic<bool> suspended_{false};
+  std::atomic<bool> sizeChanged_{false};
+  std::atomic<bool> repaint_{false};
+  std::atomic<bool> hungUp_{false};
+  std::atomic<int> outputError_{0};
   std::atomic<uint64_t> bytesWritten_{0};
   // Held while the screen side presents or writes; see ScreenLock in the .cpp.
   std::mutex screenMutex_;

@@ -1,5 +1,7 @@
 #include "device/terminal/presenter.h"
 
+#include <algorithm>
+
 #include "device/charset/cp437.h"
 
 namespace device {
@@ -47,6 +49,13 @@ void Presenter::Invalidate() {
   cursorVisible_ = -1;
 }
 
+void Presenter::SetVisibleSize(int columns, int rows) {
+  if (columns == visibleColumns_ && rows == visibleRows_) return;
+  visibleColumns_ = columns;
+  visibleRows_ = rows;
+  Invalidate();
+}
+
 void Presenter::AppendSetup(std::string& out) {
   out += "\x1b[?7l";
 }
@@ -67,7 +76,7 @@ void Presenter::AppendCell(const CellScreen& screen, int column, int row, std::s
          static_cast<size_t>(column)] = cell;
   // With autowrap off the cursor stays on the last column; terminals differ in how they
   // remember that, so the position is taken as unknown there.
-  cursorColumn_ = column + 1 < screen.Columns() ? column + 1 : -1;
+  cursorColumn_ = column + 1 < std::min(screen.Columns(), visibleColumns_) ? column + 1 : -1;
 }
 
 void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
@@ -76,23 +85,25 @@ void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
     out += "\x1b[?25l";
     cursorVisible_ = 0;
   }
+  const int columns = std::min(screen.Columns(), visibleColumns_);
+  const int rows = std::min(screen.Rows(), visibleRows_);
   if (!known_ || shownColumns_ != screen.Columns() || shownRows_ != screen.Rows()) {
     shownColumns_ = screen.Columns();
     shownRows_ = screen.Rows();
     shown_.assign(static_cast<size_t>(shownColumns_) * static_cast<size_t>(shownRows_), Cell{});
-    // Every cell goes out: what the terminal showed before is unknown.
-    for (int row = 0; row < shownRows_; ++row) {
-      for (int column = 0; column < shownColumns_; ++column) {
+    // Every cell that shows goes out: what the terminal showed before is unknown.
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
         AppendCell(screen, column, row, out);
       }
     }
     known_ = true;
   } else {
     const std::vector<Cell>& cells = screen.Cells();
-    for (int row = 0; row < shownRows_; ++row) {
+    for (int row = 0; row < rows; ++row) {
       size_t base = static_cast<size_t>(row) * static_cast<size_t>(shownColumns_);
       int column = 0;
-      while (column < shownColumns_) {
+      while (column < columns) {
         if (cells[base + static_cast<size_t>(column)] ==
             shown_[base + static_cast<size_t>(column)]) {
           ++column;
@@ -102,13 +113,13 @@ void Presenter::AppendFrame(const CellScreen& screen, std::string& out) {
         ++column;
         // Carry on through short unchanged stretches in the current colours.
         int next = column;
-        while (next < shownColumns_ &&
+        while (next < columns &&
                cells[base + static_cast<size_t>(next)] ==
                    shown_[base + static_cast<size_t>(next)] &&
                next - column < kLongestBridge) {
           ++next;
         }
-        if (next < shownColumns_ && next > column &&
+        if (next < columns && next > column &&
             cells[base + static_cast<size_t>(next)] != shown_[base + static_cast<size_t>(next)]) {
           bool sameColours = true;
           for (int k = column; k < next; ++k) {
@@ -141,26 +152,48 @@ void Presenter::AppendRestore(const CellScreen& screen, std::string& out) {
   AppendCursorPosition(out, screen.CursorColumn(), screen.CursorRow());
 }
 
-std::string ScreenAsPlainText(const CellScreen& screen) {
-  std::vector<std::string> lines;
-  size_t lastNonEmpty = 0;
-  for (int row = 0; row < screen.Rows(); ++row) {
-    std::string line;
-    size_t trimmed = 0;
+void Presenter::AppendLineBelowContent(const CellScreen& screen, std::string& out) {
+  for (int row = screen.Rows() - 1; row >= 0; --row) {
     for (int column = 0; column < screen.Columns(); ++column) {
       uint8_t c = screen.At(column, row).character;
-      AppendCp437AsUtf8(line, c);
-      if (c != ' ' && c != 0 && c != 0xFF) trimmed = line.size();
+      if (c != ' ' && c != 0 && c != 0xFF) {
+        AppendCursorPosition(out, 0, row);
+        out += "\r\n";
+        return;
+      }
     }
-    line.resize(trimmed);
-    if (!line.empty()) lastNonEmpty = lines.size() + 1;
-    lines.push_back(std::move(line));
   }
+}
+
+size_t PlainTextBytes(int columns, int rows) {
+  // At most three bytes of UTF-8 for a CP437 character, and a line end for each row.
+  return static_cast<size_t>(rows) * (static_cast<size_t>(columns) * 3 + 1);
+}
+
+// Row by row, without a buffer of its own: each row is appended and cut back to its last
+// non-blank character; a blank row costs only its line end until a later row shows it is
+// not trailing.
+void AppendScreenAsPlainText(const CellScreen& screen, std::string& out) {
+  size_t textEnd = out.size();  // end of the last row that is not blank
+  for (int row = 0; row < screen.Rows(); ++row) {
+    size_t lineStart = out.size();
+    size_t trimmed = lineStart;
+    for (int column = 0; column < screen.Columns(); ++column) {
+      uint8_t c = screen.At(column, row).character;
+      AppendCp437AsUtf8(out, c);
+      if (c != ' ' && c != 0 && c != 0xFF) trimmed = out.size();
+    }
+    out.resize(trimmed);
+    out += '\n';
+    if (trimmed > lineStart) textEnd = out.size();
+  }
+  out.resize(textEnd);
+}
+
+std::string ScreenAsPlainText(const CellScreen& screen) {
   std::string text;
-  for (size_t k = 0; k < lastNonEmpty; ++k) {
-    text += lines[k];
-    text += '\n';
-  }
+  text.reserve(PlainTextBytes(screen.Columns(), screen.Rows()));
+  AppendScreenAsPlainText(screen, text);
   return text;
 }
 

@@ -30,6 +30,10 @@ class Presenter {
   // What the terminal shows is unknown: the next frame repaints every cell.
   void Invalidate();
 
+  // The terminal's own size: frames leave out what lies beyond it. A change of size makes
+  // the next frame repaint every cell that shows.
+  void SetVisibleSize(int columns, int rows);
+
   // Appends what a terminal needs once before the first frame: autowrap off.
   static void AppendSetup(std::string& out);
 
@@ -40,6 +44,10 @@ class Presenter {
   // screen's cursor position.
   static void AppendRestore(const CellScreen& screen, std::string& out);
 
+  // Appends what moves the cursor to the start of the line below the lowest row that is not
+  // blank (scrolling when that is the last line); nothing when the screen is blank.
+  static void AppendLineBelowContent(const CellScreen& screen, std::string& out);
+
   // The frames rendered so far.
   uint64_t FrameCount() const { return frames_; }
 
@@ -49,6 +57,8 @@ class Presenter {
   std::vector<Cell> shown_;
   int shownColumns_ = 0;
   int shownRows_ = 0;
+  int visibleColumns_ = kMaxScreenSide;
+  int visibleRows_ = kMaxScreenSide;
   bool known_ = false;
   int attribute_ = -1;     // SGR attribute last sent; -1 unknown
   int cursorColumn_ = -1;  // where the terminal's cursor is; -1 unknown
@@ -58,7 +68,12 @@ class Presenter {
 };
 
 // The screen as plain text lines: each row with its trailing blanks removed, rows after the
-// last non-blank one left out, each line ended by "\n".
+// last non-blank one left out, each line ended by "\n". Appends to `out`, which allocates
+// nothing when it has room for PlainTextBytes(screen) more bytes.
+void AppendScreenAsPlainText(const CellScreen& screen, std::string& out);
 std::string ScreenAsPlainText(const CellScreen& screen);
+
+// The most bytes AppendScreenAsPlainText appends for a screen of that size.
+size_t PlainTextBytes(int columns, int rows);
 
 }  // namespace device

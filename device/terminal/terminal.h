@@ -59,12 +59,24 @@ class Terminal {
   // the program left it, saved terminal modes restored. Safe to call more than once and from
   // a signal handler; nothing is sent afterwards. Mouse reporting is turned off.
   virtual void Restore() = 0;
+
+  // Whether the terminal asks for a repaint (after a resize, or when the program was
+  // continued) that no frame has brought yet; Refresh and Flush bring it.
+  virtual bool RepaintPending() const { return false; }
+
+  // The error (an errno value) of the first write to the output that failed, the final
+  // screen's included; 0 while every write went out.
+  virtual int OutputError() const { return 0; }
 };
 
 // The terminal the platform layers use: the host terminal on standard input and output,
 // set up on first use (raw mode entered, size read once, restore registered as a shutdown
 // hook), unless a test installed another.
 Terminal& CurrentTerminal();
+
+// The installed terminal, else the host terminal if it was set up, else nullptr (nothing is
+// set up).
+Terminal* TerminalInUse();
 
 // Installs a terminal (a fake in tests); nullptr puts the host terminal back.
 void InstallTerminal(Terminal* terminal);

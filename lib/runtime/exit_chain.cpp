@@ -1,7 +1,10 @@
 #include "lib/runtime/exit_chain.h"
 
 #include "lib/runtime/flavour.h"
+#include "lib/runtime/io_check.h"
 #include "lib/runtime/process_end.h"
+#include "lib/runtime/run_error.h"
+#include "lib/runtime/text_channel.h"
 
 namespace karn {
 
@@ -16,10 +19,21 @@ void RunExitProcedures() {
   }
 }
 
-void Halt(int32_t exitCode) {
+__attribute__((noinline)) void Halt(int32_t exitCode) {
   EnterProcessEnd();
   ExitCode = exitCode;
   RunExitProcedures();
+  // What the system still holds of the output goes out now, and a failure is reported like
+  // that of any output statement.
+  if (StandardOutput.mode == ChannelMode::Output) {
+    uint32_t apiCode = 0;
+    uint32_t status = flavour::FlushHandle(StandardOutput.handle, apiCode);
+    if (status != 0) {
+      IoStatus = status;
+      IoApiCode = apiCode;
+      IoCheckAt(CallerAddress(__builtin_return_address(0)));
+    }
+  }
   flavour::EndProcess(ExitCode);
 }
 

@@ -18,6 +18,10 @@ uint32_t ReadHandle(uintptr_t handle, char* destination, uint32_t count, uint32_
 uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint32_t& written,
                      uint32_t& apiCode);
 
+// Writes out what the system holds back for a handle (the console's screen); answers 0 or
+// an I/O status, with the system's error code in `apiCode`.
+uint32_t FlushHandle(uintptr_t handle, uint32_t& apiCode);
+
 // Shows a run-time error message (the whole line, CR LF included).
 void ReportRunError(std::string_view message);
 

@@ -52,6 +52,15 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
   return 0;
 }
 
+uint32_t FlushHandle(uintptr_t handle, uint32_t& apiCode) {
+  os2::APIRET rc = os2::DosResetBuffer(static_cast<os2::HFILE>(handle));
+  if (rc != os2::NO_ERROR) {
+    apiCode = rc;
+    return kDiskWriteError;
+  }
+  return 0;
+}
+
 void ReportRunError(std::string_view message) {
   WriteReport(message);
 }

@@ -43,6 +43,10 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
   return 0;
 }
 
+uint32_t FlushHandle(uintptr_t, uint32_t&) {
+  return 0;  // console output is written as it comes
+}
+
 void ReportRunError(std::string_view message) {
   if (IsConsoleProgram && StandardOutput.mode == ChannelMode::Output &&
       StandardOutput.write != nullptr) {

@@ -7,6 +7,8 @@
 
 #include "device/clock/clock.h"
 #include "device/process/process.h"
+#include "device/terminal/terminal.h"
+#include "platform/os2/screen_pacing.h"
 
 namespace os2 {
 namespace {
@@ -17,6 +19,8 @@ APIRET FromErrno(int error, APIRET fallback) {
       return ERROR_INVALID_HANDLE;
     case EPIPE:
       return ERROR_BROKEN_PIPE;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
     default:
       return fallback;
   }
@@ -48,6 +52,15 @@ APIRET DosWrite(HFILE file, const void* buffer, ULONG length, ULONG* actual) {
   return NO_ERROR;
 }
 
+APIRET DosResetBuffer(HFILE file) {
+  if (file != 1) return NO_ERROR;  // nothing else is held back
+  device::Terminal* terminal = device::TerminalInUse();
+  if (terminal == nullptr) return NO_ERROR;
+  terminal->Restore();
+  int error = terminal->OutputError();
+  return error == 0 ? NO_ERROR : FromErrno(error, ERROR_WRITE_FAULT);
+}
+
 APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual) {
   *actual = 0;
   for (;;) {
@@ -75,6 +88,7 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG length) {
 }
 
 APIRET DosSleep(ULONG milliseconds) {
+  ScreenPause(true);
   device::CurrentClock().SleepMilliseconds(milliseconds);
   return NO_ERROR;
 }

@@ -16,6 +16,7 @@ constexpr APIRET ERROR_INVALID_HANDLE = 6;
 constexpr APIRET ERROR_WRITE_FAULT = 29;
 constexpr APIRET ERROR_READ_FAULT = 30;
 constexpr APIRET ERROR_BROKEN_PIPE = 109;
+constexpr APIRET ERROR_DISK_FULL = 112;
 constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 
 constexpr ULONG QSV_MS_COUNT = 14;
@@ -31,6 +32,12 @@ constexpr ULONG EXIT_PROCESS = 1;
 // Writes up to `length` bytes to a file handle; `actual` receives the count written. A full
 // device, or a failure after some bytes went out, answers NO_ERROR with `actual` < `length`.
 APIRET DosWrite(HFILE file, const void* buffer, ULONG length, ULONG* actual);
+
+// Writes out what is held back for a file handle. Standard output on the terminal device
+// holds the program's screen: its final frame (or, when the output is no terminal, the
+// final screen as text) goes out now, and a failure of that or of any earlier frame is the
+// answer.
+APIRET DosResetBuffer(HFILE file);
 
 // Reads up to `length` bytes from a file handle; `actual` receives the count read (0 at end).
 APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual);

@@ -2,11 +2,15 @@
 
 #include "device/terminal/terminal.h"
 #include "platform/os2/doscalls.h"
+#include "platform/os2/screen_pacing.h"
 
 namespace os2 {
 namespace {
 
 constexpr UCHAR kGreyCharacter = 224;
+
+// The longest wait for input in a key peek.
+constexpr int32_t kPeekWaitMs = 1;
 
 // Ctrl with the grey keys Home .. Del (scan codes 71 .. 83; 0 where there is no key).
 constexpr UCHAR kCtrlGrey[13] = {119, 141, 132, 0, 115, 0, 116, 0, 117, 145, 118, 146, 147};
@@ -104,6 +108,7 @@ void KeyInfoForEvent(const device::KeyEvent& key, KBDKEYINFO& info) {
 
 APIRET16 KbdCharIn(KBDKEYINFO* info, USHORT wait, HKBD) {
   device::Terminal& terminal = device::CurrentTerminal();
+  ScreenPause();
   device::InputEvent event;
   if (wait == IO_NOWAIT) {
     if (!NextKeyIsWaiting(terminal, event)) {
@@ -124,9 +129,11 @@ APIRET16 KbdCharIn(KBDKEYINFO* info, USHORT wait, HKBD) {
 
 APIRET16 KbdPeek(KBDKEYINFO* info, HKBD) {
   device::Terminal& terminal = device::CurrentTerminal();
-  terminal.Refresh();
+  ScreenPause();
   device::InputEvent event;
-  if (!NextKeyIsWaiting(terminal, event)) {
+  // A program that polls in a loop waits here for a key, a millisecond at most, instead of
+  // spinning; a key already there ends the wait at once.
+  if (!terminal.WaitInput(kPeekWaitMs) || !NextKeyIsWaiting(terminal, event)) {
     NoKey(info);
     return 0;
   }

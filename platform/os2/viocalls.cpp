@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/terminal/terminal.h"
+#include "platform/os2/screen_pacing.h"
 
 namespace os2 {
 namespace {
@@ -42,11 +43,6 @@ void CopyRecord(const Record& full, Record* out) {
     std::memcpy(reinterpret_cast<char*>(out) + sizeof(USHORT),
                 reinterpret_cast<const char*>(&full) + sizeof(USHORT), count - sizeof(USHORT));
   }
-}
-
-// Shows the change when a frame is due.
-void RefreshTerminal() {
-  device::CurrentTerminal().Refresh();
 }
 
 }  // namespace
@@ -89,7 +85,7 @@ APIRET16 VioScrollUp(USHORT top, USHORT left, USHORT bottom, USHORT right, USHOR
   device::Cell fill{cell[0], cell[1]};
   screen.ScrollUp(left, top, std::min<int>(right, screen.Columns() - 1),
                   std::min<int>(bottom, screen.Rows() - 1), lines, fill);
-  RefreshTerminal();
+  ScreenChanged();
   return 0;
 }
 
@@ -107,7 +103,7 @@ APIRET16 VioWrtCharStrAtt(const char* text, USHORT length, USHORT row, USHORT co
       ++y;
     }
   }
-  RefreshTerminal();
+  ScreenChanged();
   return 0;
 }
 
@@ -152,7 +148,7 @@ APIRET16 VioWrtTTY(const char* text, USHORT length, HVIO) {
     }
   }
   screen.SetCursor(x, y);
-  RefreshTerminal();
+  ScreenChanged();
   return 0;
 }
 
@@ -161,7 +157,7 @@ APIRET16 VioSetCurPos(USHORT row, USHORT column, HVIO) {
   if (row >= screen.Rows()) return ERROR_VIO_ROW;
   if (column >= screen.Columns()) return ERROR_VIO_COL;
   screen.SetCursor(column, row);
-  RefreshTerminal();
+  ScreenChanged();
   return 0;
 }
 
@@ -198,7 +194,7 @@ APIRET16 VioGetCurType(VIOCURSORINFO* cursor, HVIO) {
 APIRET16 VioSetCurType(const VIOCURSORINFO* cursor, HVIO) {
   cursorType = *cursor;
   Screen().SetCursorVisible(cursor->attr != kCursorHidden);
-  RefreshTerminal();
+  ScreenChanged();
   return 0;
 }
 

@@ -29,6 +29,27 @@ void OnSignal(int signal) {
   RaiseControlEventForSignal(signal);
 }
 
+// A descriptor of the program's own moved to 3 or above, so that it never takes the place
+// of a standard one that was closed.
+int AboveStandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+// Catches a signal unless the process was started with it ignored (nohup, trap ''): then
+// it stays ignored.
+void Catch(int signal) {
+  struct sigaction current {};
+  if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 void RaiseControlEventForSignal(int signal) {
@@ -79,6 +100,7 @@ void StartLocked() {
   if (ControlHandlerState().started) return;
   ControlHandlerState().started = true;
   if (pipe2(eventPipe, O_CLOEXEC) != 0) return;
+  for (int& fd : eventPipe) fd = AboveStandard(fd);
   // The handler thread takes no signals itself; they interrupt some other thread.
   sigset_t all, previous;
   sigfillset(&all);
@@ -86,14 +108,7 @@ void StartLocked() {
   std::thread(HandleEvents).detach();
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (signalOwner != ControlSignalOwner::kConsole) return;
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGQUIT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) Catch(signal);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // Ctrl+C and Ctrl+Break reach a console program as control events: from the terminal as the
 // signals its Ctrl+C and Ctrl+\ raise (SIGINT, SIGQUIT), or from GenerateConsoleCtrlEvent.
 // SIGTERM and SIGHUP are the console being closed (CTRL_CLOSE_EVENT): the handlers run,
-// and then the process ends whatever they answer, as it does on Windows.
+// and then the process ends whatever they answer, as it does on Windows. So is a terminal
+// that went away, which raises SIGHUP. A signal the process was started with ignored
+// (nohup, trap '') stays ignored.
 // Each event is handled on a thread of its own, apart from the program's threads: the
 // handlers run there, the one added last first, until one answers TRUE. When none does, the
 // process ends as Windows ends it, with exit code STATUS_CONTROL_C_EXIT (0xC000013A; a host

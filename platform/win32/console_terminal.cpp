@@ -77,10 +77,14 @@ void TerminalConsole::Present() {
 
 void TerminalConsole::ShowLateChanges() {
   constexpr auto kFrameTime = std::chrono::milliseconds(20);
+  // How often a repaint the terminal asks for (after a resize or a stop) is looked for while
+  // the program writes nothing, as when it waits for a key.
+  constexpr auto kRepaintLook = std::chrono::milliseconds(100);
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(presentMutex_);
-      presented_.wait(lock, [&] { return unshown_; });
+      presented_.wait_for(lock, kRepaintLook, [&] { return unshown_; });
+      if (!unshown_ && !terminal_.RepaintPending()) continue;
       unshown_ = false;
     }
     std::this_thread::sleep_for(kFrameTime);

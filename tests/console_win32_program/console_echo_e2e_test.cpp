@@ -15,7 +15,20 @@ using karn::testing::WaitUntil;
 
 class EchoWindow : public karn::testing::TmuxWindow {
  public:
-  EchoWindow() : TmuxWindow(ECHO_PROGRAM, 80, 25) {}
+  // `command` runs the program ("%s" stands for it) in the window's shell.
+  explicit EchoWindow(const std::string& command = "%s")
+      : TmuxWindow(WithProgram(command), 80, 25) {}
+
+  static std::string WithProgram(std::string command) {
+    command.replace(command.find("%s"), 2, ECHO_PROGRAM);
+    return command;
+  }
+
+  // A line typed and echoed back.
+  bool Echoes(const std::string& word) {
+    Keys(word + " Enter");
+    return WaitUntil([&] { return Shows("[" + word + "]"); }, 30);
+  }
 };
 
 TEST(ConsoleEcho, BurstOfKeysCtrlCAndTheTerminalGivenBack) {
@@ -75,6 +88,50 @@ TEST(ConsoleEcho, TerminationSignalEndsTheProcessAndGivesTheTerminalBack) {
   ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
   EXPECT_EQ(window.ExitCode(), "58");
   ExpectCookedMode(window.TerminalSettings());
+}
+
+// The same terminal life as tickview's, with the console's own events.
+TEST(ConsoleEcho, AHangUpIgnoredAtStartStaysIgnored) {
+  EchoWindow window("trap \\\"\\\" HUP; %s");
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
+  window.Signal("HUP");
+  EXPECT_TRUE(window.Echoes("still")) << window.ScreenText();
+  EXPECT_TRUE(window.Echoes("bye")) << window.ScreenText();
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
+}
+
+TEST(ConsoleEcho, AnotherFatalSignalGivesTheTerminalBackFirst) {
+  EchoWindow window;
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
+  window.Signal("USR1");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "138");
+  ExpectCookedMode(window.TerminalSettings());
+  EXPECT_EQ(window.Screen()[0], "Console echo: type a line; \"bye\" ends.");
+}
+
+TEST(ConsoleEcho, StoppedItGivesTheTerminalBackAndContinuedTakesItAgain) {
+  // The shell continues the program in the foreground once it has read a line.
+  EchoWindow window("set -m; %s; read line; fg > /dev/null");
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
+  window.Signal("TSTP");
+  ASSERT_TRUE(WaitUntil([&] { return window.ProcessState() == 'T'; }, 30));
+  ExpectCookedMode(window.CurrentSettings());
+  // Meanwhile someone else clears the terminal; continued, the program repaints it before
+  // anything is typed.
+  window.WriteToTerminal("\\033[H\\033[2J");
+  ASSERT_TRUE(WaitUntil([&] { return window.Screen()[0].empty(); }, 30));
+  window.Keys("C-j");
+  ASSERT_TRUE(WaitUntil([&] { return window.ProcessState() != 'T'; }, 30));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return window.Screen()[0] == "Console echo: type a line; \"bye\" ends."; }, 30))
+      << window.ScreenText();
+  EXPECT_TRUE(window.Echoes("again")) << window.ScreenText();
+  EXPECT_FALSE(karn::testing::HasSetting(window.CurrentSettings(), "icanon"));
+  EXPECT_TRUE(window.Echoes("bye")) << window.ScreenText();
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
 }
 
 // Input through a pipe is no console's: the start-up flush leaves it, and every line of it

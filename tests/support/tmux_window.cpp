@@ -1,10 +1,12 @@
 #include "tests/support/tmux_window.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -69,6 +71,8 @@ TmuxWindow::TmuxWindow(const std::string& program, int columns, int rows) : rows
 }
 
 TmuxWindow::~TmuxWindow() {
+  // A program that ignores the hang-up would outlive its terminal.
+  if (int pid = ProgramPid(); pid > 0) kill(pid, SIGKILL);
   Tmux("kill-server");
   std::filesystem::remove_all(dir_);
 }
@@ -110,6 +114,41 @@ void TmuxWindow::Keys(const std::string& keys) {
 
 std::string TmuxWindow::Cursor() {
   return Tmux("display -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'");
+}
+
+int TmuxWindow::ProgramPid() {
+  std::string shell = Tmux("display -p -t main '#{pane_pid}'");
+  std::string child = RunShell("ps -o pid= --ppid " + shell);
+  return std::atoi(child.c_str());
+}
+
+char TmuxWindow::ProcessState() {
+  std::string stat = ReadFile("/proc/" + std::to_string(ProgramPid()) + "/stat");
+  size_t end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+void TmuxWindow::Signal(const std::string& name) {
+  int pid = ProgramPid();
+  ASSERT_GT(pid, 0) << "no program running";
+  RunShell("kill -" + name + " " + std::to_string(pid));
+}
+
+std::string TmuxWindow::CurrentSettings() {
+  std::string tty = Tmux("display -p -t main '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return RunShell("stty -a -F " + tty);
+}
+
+void TmuxWindow::WriteToTerminal(const std::string& printfFormat) {
+  std::string tty = Tmux("display -p -t main '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  RunShell("printf '" + printfFormat + "' > " + tty);
+}
+
+void TmuxWindow::Resize(int columns, int rows) {
+  rows_ = rows;
+  Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
 bool TmuxWindow::Ended() {

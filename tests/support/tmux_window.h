@@ -46,6 +46,18 @@ class TmuxWindow {
   // "x y visible" of the cursor, 0-based, with a line end.
   std::string Cursor();
 
+  // The program's process (the child of the window's shell), 0 when it is not running.
+  int ProgramPid();
+  // The program's state letter from /proc (R, S, T for stopped, ...); '?' without one.
+  char ProcessState();
+  // Sends a signal to the program ("TSTP", "CONT", "USR1", ...).
+  void Signal(const std::string& name);
+  // The settings of the window's terminal now (stty -a on its device).
+  std::string CurrentSettings();
+  // Writes bytes straight to the window's terminal, as another process sharing it would.
+  void WriteToTerminal(const std::string& printfFormat);
+  void Resize(int columns, int rows);
+
   bool Ended();
   std::string ExitCode();
   std::string TerminalSettings();

@@ -181,6 +181,10 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
   terminal.Screen().SetCursorVisible(false);
   terminal.Refresh();
   ASSERT_FALSE(Drain(pty.master).empty());
+  // The frame after the first goes out at once: it usually completes the first screen.
+  terminal.Screen().Put(1, 0, {'b', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master), "\x1b[1;2Hb");
   terminal.Screen().Put(0, 0, {'a', 0x07});
   terminal.Refresh();
   EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: the frame time has not passed

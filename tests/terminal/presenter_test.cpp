@@ -111,6 +111,46 @@ TEST(Presenter, InvalidateRepaintsEverything) {
   EXPECT_EQ(Frame(presenter, screen), first);
 }
 
+TEST(Presenter, ATerminalSmallerThanTheScreenGetsOnlyWhatShowsAndAllOfItWhenItGrows) {
+  CellScreen screen(6, 3);
+  screen.SetCursorVisible(false);
+  for (int row = 0; row < 3; ++row) screen.Put(5, row, {'z', 0x07});
+  Presenter presenter;
+  presenter.SetVisibleSize(6, 3);
+  Frame(presenter, screen);
+  presenter.SetVisibleSize(4, 2);
+  // Nothing beyond column 4 or row 2, not even when it changes.
+  EXPECT_EQ(Frame(presenter, screen), "\x1b[?25l\x1b[1;1H\x1b[37;40m    \x1b[2;1H    ");
+  screen.Put(5, 0, {'q', 0x07});
+  screen.Put(0, 2, {'q', 0x07});
+  EXPECT_EQ(Frame(presenter, screen), "");
+  // Grown back: every cell again, the changed ones as they are now.
+  presenter.SetVisibleSize(6, 3);
+  EXPECT_EQ(Frame(presenter, screen),
+            "\x1b[?25l\x1b[1;1H\x1b[37;40m     q\x1b[2;1H     z\x1b[3;1Hq    z");
+}
+
+TEST(Presenter, TheLineBelowContentIsBelowTheLowestRowThatIsNotBlank) {
+  struct Case {
+    int row;  // the one row written, -1 for none
+    const char* out;
+  };
+  const Case cases[] = {
+      {-1, ""},
+      {0, "\x1b[1;1H\r\n"},
+      {3, "\x1b[4;1H\r\n"},
+      {4, "\x1b[5;1H\r\n"},  // the last row: the line end scrolls
+  };
+  for (const Case& c : cases) {
+    CellScreen screen(8, 5);
+    if (c.row >= 0) screen.Put(7, c.row, {'x', 0x07});
+    screen.SetCursor(2, 0);
+    std::string out;
+    Presenter::AppendLineBelowContent(screen, out);
+    EXPECT_EQ(out, c.out) << c.row;
+  }
+}
+
 TEST(Presenter, PlainTextTrimsBlanksAndTrailingEmptyRows) {
   CellScreen screen(8, 6);
   const char* rows[] = {"ab  c", "", " x", "", "", ""};

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/support/tmux_window.h"
+#include "tests/tickview/tickview_screen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,63 +20,13 @@ using karn::testing::ExpectCookedMode;
 using karn::testing::ReadFile;
 using karn::testing::RunShell;
 using karn::testing::WaitUntil;
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool AllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-// tickview in an 80 x 25 terminal.
-class TickviewWindow : public karn::testing::TmuxWindow {
- public:
-  TickviewWindow() : TmuxWindow(TICKVIEW_PROGRAM, 80, 25) {}
-
-  bool WaitForTimers() {
-    return WaitUntil([&] { return StartsWith(Line(11), "QRX Timer #2      : "); }, 30);
-  }
-
-  // The seconds shown on timer line 10 or 11.
-  double Timer(int line) { return std::stod(Line(line).substr(20, 10)); }
-};
-
-const char kHint1[] = "   - press `1` to restart this timer";
-const char kHint2[] = "   - press `2` to restart this timer";
-
-void ExpectInformationLines(const std::vector<std::string>& screen) {
-  EXPECT_EQ(screen[0], "Kel Timer Demo");
-  EXPECT_EQ(screen[1], "Karn library demonstration program");
-  EXPECT_EQ(screen[2], "");
-  EXPECT_TRUE(StartsWith(screen[3], "CPU type          : ") && screen[3].size() > 20) << screen[3];
-  ASSERT_TRUE(StartsWith(screen[4], "CPU speed         : ")) << screen[4];
-  std::string speed = screen[4].substr(20);
-  ASSERT_GT(speed.size(), 4u);
-  EXPECT_EQ(speed.substr(speed.size() - 4), " Mhz");
-  EXPECT_TRUE(AllDigits(speed.substr(0, speed.size() - 4))) << screen[4];
-  const char* labels[] = {"RDTSC instruction : ", "MMX technology    : ", "3DNow! technology : "};
-  for (int i = 0; i < 3; ++i) {
-    const std::string& line = screen[static_cast<size_t>(5 + i)];
-    EXPECT_TRUE(line == std::string(labels[i]) + "Supported" ||
-                line == std::string(labels[i]) + "Not supported")
-        << line;
-  }
-  EXPECT_EQ(screen[8], "");
-}
-
-void ExpectTimerLine(const std::string& line, const char* label, const char* hint) {
-  ASSERT_EQ(line.size(), 20u + 10u + 36u) << line;
-  EXPECT_TRUE(StartsWith(line, label)) << line;
-  std::string value = line.substr(20, 10);
-  EXPECT_TRUE(AllDigits(value.substr(0, 7)) && value[7] == '.' && AllDigits(value.substr(8)))
-      << line;
-  EXPECT_EQ(line.substr(30), hint);
-}
+using karn::testing::tickview::AllDigits;
+using karn::testing::tickview::ExpectInformationLines;
+using karn::testing::tickview::ExpectTimerLine;
+using karn::testing::tickview::kHint1;
+using karn::testing::tickview::kHint2;
+using karn::testing::tickview::StartsWith;
+using karn::testing::tickview::TickviewWindow;
 
 TEST(TickviewInTmux, RunsItsTimersRestartsThemAndEndsOnEsc) {
   TickviewWindow window;
@@ -162,17 +113,15 @@ TEST(TickviewInTmux, CtrlCEndsWithRunError306OnARestoredTerminal) {
   ExpectCookedMode(window.TerminalSettings());
   std::vector<std::string> screen = window.Screen();
   ExpectInformationLines(screen);
-  // The report lands where the program left the cursor: after a display-loop pass that is
-  // the start of line 12; a Ctrl+C in the middle of a pass puts it on a timer line.
-  // Autowrap is back on, so a report near the right edge goes on into the next line.
-  std::string lines;
-  for (size_t line = 9; line <= 11; ++line) {
-    lines += screen[line] + std::string(80 - std::min<size_t>(80, screen[line].size()), ' ');
-  }
-  size_t at = lines.find("RunError #306 at ");
-  ASSERT_NE(at, std::string::npos) << window.Tmux("capture-pane -p -t main");
-  std::string address = lines.substr(at + 17, 8);
-  EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos) << address;
+  // The report lands at the start of the line below the quit prompt, whatever the pass
+  // was doing when Ctrl+C came, and covers none of the screen.
+  ExpectTimerLine(screen[9], "QRX Timer #1      : ", kHint1);
+  ExpectTimerLine(screen[10], "QRX Timer #2      : ", kHint2);
+  EXPECT_EQ(screen[11], "");
+  const std::string& report = screen[13];
+  ASSERT_EQ(report.substr(0, 17), "RunError #306 at ") << window.ScreenText();
+  ASSERT_EQ(report.size(), 25u) << report;
+  EXPECT_EQ(report.find_first_not_of("0123456789ABCDEF", 17), std::string::npos) << report;
   EXPECT_EQ(screen[12], "Press \"Esc\" to quit this test");
   std::string cursor = window.Cursor();
   EXPECT_EQ(cursor.substr(cursor.size() - 2), "1\n") << cursor;  // visible again

@@ -1,0 +1,248 @@
+// tickview through an ordinary terminal's life, in a real terminal (tmux): stopped and
+// continued, resized, signals that were ignored at start or that end it, keys from the
+// terminal while standard input is elsewhere, and what it costs while idle.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux_window.h"
+#include "tests/tickview/tickview_screen.h"
+
+namespace {
+
+using karn::testing::ExpectCookedMode;
+using karn::testing::HasSetting;
+using karn::testing::RunShell;
+using karn::testing::WaitUntil;
+using karn::testing::tickview::ExpectInformationLines;
+using karn::testing::tickview::ExpectTimerLine;
+using karn::testing::tickview::kHint1;
+using karn::testing::tickview::kHint2;
+using karn::testing::tickview::TickviewWindow;
+
+const char kQuitPrompt[] = "Press \"Esc\" to quit this test";
+
+bool CursorVisible(TickviewWindow& window) {
+  std::string cursor = window.Cursor();
+  return cursor.size() >= 2 && cursor.substr(cursor.size() - 2) == "1\n";
+}
+
+// The whole running screen: information, both timer lines well formed, the quit prompt.
+void ExpectRunningScreen(TickviewWindow& window) {
+  std::vector<std::string> screen = window.Screen();
+  ExpectInformationLines(screen);
+  ExpectTimerLine(screen[9], "QRX Timer #1      : ", kHint1);
+  ExpectTimerLine(screen[10], "QRX Timer #2      : ", kHint2);
+  EXPECT_EQ(screen[11], "");
+  EXPECT_EQ(screen[12], kQuitPrompt);
+}
+
+bool ShowsRunningScreen(TickviewWindow& window) {
+  std::vector<std::string> screen = window.Screen();
+  return screen[0] == "Kel Timer Demo" && screen[9].size() == 66 && screen[10].size() == 66 &&
+         screen[12] == kQuitPrompt;
+}
+
+// Keys still act at once (raw mode): 1 restarts timer 1, then Esc ends the run normally.
+void ExpectKeysWorkAndEscEnds(TickviewWindow& window) {
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(11) >= 0.5; }, 10));
+  window.Keys("1");
+  EXPECT_TRUE(WaitUntil([&] { return window.Timer(10) < window.Timer(11) - 0.4; }, 5))
+      << window.ScreenText();
+  window.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
+  ExpectCookedMode(window.TerminalSettings());
+}
+
+// --- Stopped and continued ---
+
+struct StopCase {
+  const char* signal;
+  bool givesTerminalBack;  // SIGSTOP cannot be caught: the terminal stays as it was
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.signal;
+}
+
+class TickviewStopped : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(TickviewStopped, IsRepaintedInRawModeWhenContinued) {
+  // A shell with job control: once the program stops, it waits for a line and then
+  // continues the program in the foreground.
+  TickviewWindow window("set -m; %s; read line; fg > /dev/null");
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Signal(GetParam().signal);
+  if (GetParam().givesTerminalBack) {
+    ASSERT_TRUE(WaitUntil([&] { return HasSetting(window.CurrentSettings(), "icanon"); }, 10));
+    EXPECT_EQ(window.ProcessState(), 'T');
+    ExpectCookedMode(window.CurrentSettings());
+    EXPECT_TRUE(CursorVisible(window)) << window.Cursor();
+    // The shell's lines go below the quit prompt.
+    std::string cursor = window.Cursor();
+    EXPECT_EQ(cursor.substr(0, 5), "0 13 ") << cursor;
+  }
+  // Meanwhile someone else clears the terminal.
+  window.WriteToTerminal("\\033[H\\033[2J");
+  ASSERT_TRUE(WaitUntil([&] { return window.Line(1).empty(); }, 10));
+  window.Keys("C-j");  // the shell's fg
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectRunningScreen(window);
+  EXPECT_FALSE(CursorVisible(window)) << window.Cursor();
+  EXPECT_TRUE(HasSetting(window.CurrentSettings(), "-icanon"));
+  EXPECT_TRUE(HasSetting(window.CurrentSettings(), "-echo"));
+  ExpectKeysWorkAndEscEnds(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TickviewStopped,
+                         ::testing::Values(StopCase{"TSTP", true}, StopCase{"STOP", false}),
+                         [](const auto& info) { return std::string(info.param.signal); });
+
+// --- Resized ---
+
+struct ResizeCase {
+  const char* name;
+  int columns;
+  int rows;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TickviewResized : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(TickviewResized, RepaintsTheWholeScreenWhenItGrowsBack) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Resize(GetParam().columns, GetParam().rows);
+  // What still shows is the program's: the first line of the small window.
+  ASSERT_TRUE(WaitUntil([&] { return window.Line(1) == "Kel Timer Demo"; }, 10));
+  window.Resize(80, 25);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectRunningScreen(window);
+  for (int line = 14; line <= 25; ++line) EXPECT_EQ(window.Line(line), "") << line;
+  ExpectKeysWorkAndEscEnds(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TickviewResized,
+                         ::testing::Values(ResizeCase{"Narrow40x10", 40, 10},
+                                           ResizeCase{"Short80x12", 80, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Signals ignored at start stay ignored ---
+
+TEST(TickviewWithIgnoredSignals, GoesOnThroughHangUpAndCtrlC) {
+  // trap "" HUP INT, quoted for the shell that starts tmux.
+  TickviewWindow window("trap \\\"\\\" HUP INT; %s");
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Signal("HUP");
+  window.Keys("C-c");
+  double seen = window.Timer(11);
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended() || window.Timer(11) > seen + 0.5; }, 10));
+  EXPECT_FALSE(window.Ended()) << window.ScreenText();
+  ExpectKeysWorkAndEscEnds(window);
+}
+
+TEST(VecbenchWithIgnoredHangUp, EndsNormallyThroughHangUps) {
+  // Hang-ups keep coming for as long as the program runs.
+  std::string command = "trap '' HUP; " + std::string(VECBENCH_PROGRAM) +
+                        " > /dev/null 2>&1 & pid=$!; "
+                        "while kill -HUP $pid 2>/dev/null; do sleep 0.01; done; "
+                        "wait $pid; echo $?";
+  EXPECT_EQ(RunShell(command), "0\n");
+}
+
+// --- Signals that end it ---
+
+struct EndingSignalCase {
+  const char* signal;
+  const char* exitCode;  // as the shell reports it: 128 + the signal's number
+};
+
+void PrintTo(const EndingSignalCase& c, std::ostream* out) {
+  *out << c.signal;
+}
+
+class TickviewEndedBySignal : public ::testing::TestWithParam<EndingSignalCase> {};
+
+TEST_P(TickviewEndedBySignal, GivesTheTerminalBackBelowItsScreen) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Signal(GetParam().signal);
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), GetParam().exitCode);
+  ExpectCookedMode(window.TerminalSettings());
+  EXPECT_TRUE(CursorVisible(window)) << window.Cursor();
+  ExpectRunningScreen(window);
+  // The cursor went to line 14, where the shell says which signal it was.
+  std::string cursor = window.Cursor();
+  EXPECT_EQ(cursor.substr(0, 2), "0 ") << cursor;
+  EXPECT_GE(std::stoi(cursor.substr(2)), 13) << cursor;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TickviewEndedBySignal,
+                         ::testing::Values(EndingSignalCase{"USR1", "138"},
+                                           EndingSignalCase{"USR2", "140"},
+                                           EndingSignalCase{"ALRM", "142"},
+                                           EndingSignalCase{"ABRT", "134"}),
+                         [](const auto& info) { return std::string(info.param.signal); });
+
+// --- Keys from the terminal while standard input is elsewhere ---
+
+TEST(TickviewWithInputRedirected, ReadsKeysFromItsTerminal) {
+  TickviewWindow window("%s < /dev/null");
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Keys("x y z");
+  ExpectKeysWorkAndEscEnds(window);
+  ExpectTimerLine(window.Line(10), "QRX Timer #1      : ", kHint1);
+  ExpectTimerLine(window.Line(11), "QRX Timer #2      : ", kHint2);
+}
+
+// --- Idle ---
+
+// Processor time of a process in clock ticks.
+long CpuTicks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The fields after the command name, which ends with the last ')'.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long user = 0;
+  long system = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14) user = std::stol(field);
+    if (index == 15) {
+      system = std::stol(field);
+      break;
+    }
+  }
+  return user + system;
+}
+
+TEST(TickviewIdle, WaitsForKeysInsteadOfSpinning) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  int pid = window.ProgramPid();
+  ASSERT_GT(pid, 0);
+  long before = CpuTicks(pid);
+  double start = window.Timer(11);
+  // Two seconds of the program's own clock.
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(11) >= start + 2.0; }, 20));
+  double seconds = window.Timer(11) - start;
+  double share = static_cast<double>(CpuTicks(pid) - before) /
+                 static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+  // A spinning loop takes a whole core; the bound leaves room for a slow, shared machine.
+  EXPECT_LT(share, 0.5) << share;
+  window.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10));
+}
+
+}  // namespace
