@@ -263,7 +263,7 @@ TEST_P(ScribbleWithWindowManager, ACloseRequestIsRefused) {
   MoveTo(300, 200);
   MoveTo(310, 200);
   EXPECT_FALSE(program_->WaitForExit(0.5));
-  EXPECT_EQ(server_->WindowGeometries("karn").size(), 1u);
+  EXPECT_EQ(server_->WindowGeometries(kProgram).size(), 1u);
   server_->XDoTool("key Escape");
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
 }
@@ -288,7 +288,8 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
       [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
   server_->XDoTool("key alt+Tab");
   ASSERT_TRUE(WaitUntil(
-      [&] { return server_->XDoTool("getactivewindow getwindowname") == "karn\n"; }, kLongWait));
+      [&] { return server_->XDoTool("getactivewindow getwindowname") == kProgram + "\n"; },
+      kLongWait));
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
       << Differences(expected_.WithPointerAt(500, 100));
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <string_view>
 
 #include "tests/support/tmux_window.h"
 
@@ -118,7 +119,12 @@ std::string XServer::PixelColour(int x, int y) const {
 
 std::vector<std::string> XServer::WindowGeometries(const std::string& name) const {
   std::vector<std::string> geometries;
-  std::stringstream ids(XDoTool("search --onlyvisible --name '^" + name + "$'"));
+  std::string pattern;  // the name exactly: xdotool takes a regular expression
+  for (char c : name) {
+    if (std::string_view(".^$*+?()[]{}|\\").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  std::stringstream ids(XDoTool("search --onlyvisible --name '^" + pattern + "$'"));
   std::string id;
   while (ids >> id) {
     std::string info = Shell("xwininfo -id " + id);

@@ -51,8 +51,8 @@ TEST_P(WindowProgramOnScreen, TheWindowCoversTheScreenAndShowsTheModeScaled) {
   const std::string covering =
       std::to_string(screen.width) + "x" + std::to_string(screen.height) + "+0+0";
   EXPECT_TRUE(
-      WaitUntil([&] { return server.WindowGeometries("karn") == std::vector{covering}; }, 10))
-      << server.WindowGeometries("karn").size();
+      WaitUntil([&] { return server.WindowGeometries(kProgram) == std::vector{covering}; }, 10))
+      << server.WindowGeometries(kProgram).size();
   const int scale = screen.width / 640;
   // SetCursorPos(320, 240) put the host's pointer on the middle of that mode pixel.
   const std::string middle = "x:" + std::to_string(scale * 320 + scale / 2) +
@@ -129,7 +129,7 @@ TEST(WindowProgram, AProgramThatStoppedReadingItsMessagesEndsOnASecondQuitSignal
   program.Signal(SIGHUP);
   ASSERT_TRUE(program.WaitForExit(10));
   EXPECT_EQ(program.ExitCode(), 255);
-  EXPECT_TRUE(WaitUntil([&] { return server.WindowGeometries("karn").empty(); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return server.WindowGeometries(kProgram).empty(); }, 10));
 }
 
 TEST(WindowProgram, AWindowManagersCloseRequestIsRefused) {
@@ -137,13 +137,13 @@ TEST(WindowProgram, AWindowManagersCloseRequestIsRefused) {
   ASSERT_TRUE(server.Ready());
   XProgram program(&server, {kProgram});
   ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
-  ASSERT_TRUE(
-      WaitUntil([&] { return server.XDoTool("getactivewindow getwindowname") == "karn\n"; }, 10));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return server.XDoTool("getactivewindow getwindowname") == kProgram + "\n"; }, 10));
   server.XDoTool("key alt+F4");  // openbox closes the active window: WM_DELETE_WINDOW
   ASSERT_TRUE(program.WaitForLine("WM_CLOSE 0x0 0x0", 10)) << program.Output();
   server.XDoTool("key b");
   ASSERT_TRUE(program.WaitForLine("WM_CHAR 0x62 0x300001", 10)) << program.Output();
-  EXPECT_EQ(server.WindowGeometries("karn"), std::vector<std::string>{"640x480+0+0"});
+  EXPECT_EQ(server.WindowGeometries(kProgram), std::vector<std::string>{"640x480+0+0"});
 }
 
 TEST(WindowProgram, AMessageBoxWaitsUntilItIsDismissed) {
@@ -179,7 +179,7 @@ TEST(WindowProgram, AFaultsRunErrorLeavesTheScreenForItsMessageBox) {
       },
       10))
       << program.Errors();
-  EXPECT_TRUE(server.WindowGeometries("karn").empty());  // the full-screen window is gone
+  EXPECT_TRUE(server.WindowGeometries(kProgram).empty());  // the full-screen window is gone
   EXPECT_FALSE(program.WaitForExit(0.5));
   server.XDoTool("windowfocus --sync " + box.substr(0, box.find('\n')) + " key Return");
   ASSERT_TRUE(program.WaitForExit(10));
