@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "device/terminal/key_event.h"
 #include "platform/os2/viocalls.h"
 
 namespace os2 {
@@ -49,10 +48,5 @@ APIRET16 KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD kbd);
 // Looks at the next key without taking it; fbStatus has KBDTRF_FINAL_CHAR_IN when there is
 // one. Never waits; presents the screen when a frame is due.
 APIRET16 KbdPeek(KBDKEYINFO* key, HKBD kbd);
-
-// The character and scan code (and shift state) that a PC keyboard gives for a key: the
-// BIOS codes of F-keys with Shift, Ctrl and Alt, of Alt with letters and digits, of Ctrl and
-// Alt with the grey keys.
-void KeyInfoForEvent(const device::KeyEvent& event, KBDKEYINFO& info);
 
 }  // namespace os2

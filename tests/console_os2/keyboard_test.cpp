@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/os2/kbdcalls.h"
+#include "platform/os2/kbd_key_info.h"
 #include "tests/console_os2/console_fixture.h"
 
 namespace karn {
