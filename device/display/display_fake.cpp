@@ -50,6 +50,30 @@ void FakeDisplay::WarpPointer(int32_t x, int32_t y) {
   warps.push_back(ScreenSize{static_cast<uint32_t>(x), static_cast<uint32_t>(y)});
 }
 
+DisplayEvent ScriptedKey(bool down, uint16_t usage, uint16_t modifiers, bool repeat) {
+  DisplayEvent event;
+  event.kind = down ? DisplayEventKind::KeyDown : DisplayEventKind::KeyUp;
+  event.scanCode = usage;
+  event.modifiers = modifiers;
+  event.repeat = repeat;
+  return event;
+}
+
+DisplayEvent ScriptedPointer(DisplayEventKind kind, int32_t x, int32_t y, PointerButton button) {
+  DisplayEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  return event;
+}
+
+DisplayEvent ScriptedEvent(DisplayEventKind kind) {
+  DisplayEvent event;
+  event.kind = kind;
+  return event;
+}
+
 bool FakeDisplay::ShowMessageBox(const char* caption, const char* text) {
   messageBoxes.push_back(std::string(caption) + ": " + text);
   return true;

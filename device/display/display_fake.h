@@ -20,6 +20,12 @@ struct RecordedFrame {
   std::vector<PaletteColour> palette;  // 256 entries, or none
 };
 
+// Events for scripts.
+DisplayEvent ScriptedKey(bool down, uint16_t usage, uint16_t modifiers = 0, bool repeat = false);
+DisplayEvent ScriptedPointer(DisplayEventKind kind, int32_t x, int32_t y,
+                             PointerButton button = PointerButton::None);
+DisplayEvent ScriptedEvent(DisplayEventKind kind);
+
 class FakeDisplay final : public Display {
  public:
   ScreenSize DesktopSize() override { return hasScreen ? desktop : ScreenSize{0, 0}; }

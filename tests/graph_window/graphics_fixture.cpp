@@ -52,30 +52,6 @@ int GraphicsFixture::CursorCount() {
   return win32::ShowCursor(win32::FALSE);
 }
 
-device::DisplayEvent GraphicsFixture::Key(bool down, uint16_t usage, uint16_t modifiers) {
-  device::DisplayEvent event;
-  event.kind = down ? device::DisplayEventKind::KeyDown : device::DisplayEventKind::KeyUp;
-  event.scanCode = usage;
-  event.modifiers = modifiers;
-  return event;
-}
-
-device::DisplayEvent GraphicsFixture::Pointer(device::DisplayEventKind kind, int32_t x, int32_t y,
-                                              device::PointerButton button) {
-  device::DisplayEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  return event;
-}
-
-device::DisplayEvent GraphicsFixture::Plain(device::DisplayEventKind kind) {
-  device::DisplayEvent event;
-  event.kind = kind;
-  return event;
-}
-
 void GraphicsFixture::PaintPages() {
   for (int page = 0; page < 2; ++page) {
     for (int y = 0; y < ScreenHeight; ++y) {

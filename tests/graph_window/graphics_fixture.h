@@ -40,10 +40,16 @@ class GraphicsFixture : public ::testing::Test {
 
   // Scripted input.
   void Push(const device::DisplayEvent& event) { display_.fake.Push(event); }
-  static device::DisplayEvent Key(bool down, uint16_t usage, uint16_t modifiers = 0);
+  static device::DisplayEvent Key(bool down, uint16_t usage, uint16_t modifiers = 0) {
+    return device::ScriptedKey(down, usage, modifiers);
+  }
   static device::DisplayEvent Pointer(device::DisplayEventKind kind, int32_t x, int32_t y,
-                                      device::PointerButton button = device::PointerButton::None);
-  static device::DisplayEvent Plain(device::DisplayEventKind kind);
+                                      device::PointerButton button = device::PointerButton::None) {
+    return device::ScriptedPointer(kind, x, y, button);
+  }
+  static device::DisplayEvent Plain(device::DisplayEventKind kind) {
+    return device::ScriptedEvent(kind);
+  }
 
   static uint8_t* Page(int page) { return page == 0 ? FrontPageAddress : BackPageAddress; }
   static uint8_t PixelOf(int page, int x, int y) { return Page(page)[y * Pitch + x]; }

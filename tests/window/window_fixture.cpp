@@ -58,29 +58,4 @@ void WindowTest::Pump() {
   }
 }
 
-device::DisplayEvent WindowTest::Key(bool down, uint16_t usage, uint16_t modifiers, bool repeat) {
-  device::DisplayEvent event;
-  event.kind = down ? device::DisplayEventKind::KeyDown : device::DisplayEventKind::KeyUp;
-  event.scanCode = usage;
-  event.modifiers = modifiers;
-  event.repeat = repeat;
-  return event;
-}
-
-device::DisplayEvent WindowTest::Pointer(device::DisplayEventKind kind, int32_t x, int32_t y,
-                                         device::PointerButton button) {
-  device::DisplayEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  return event;
-}
-
-device::DisplayEvent WindowTest::Plain(device::DisplayEventKind kind) {
-  device::DisplayEvent event;
-  event.kind = kind;
-  return event;
-}
-
 }  // namespace karn::testing

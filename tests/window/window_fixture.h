@@ -22,10 +22,16 @@ class WindowTest : public ::testing::Test {
   void Pump();
 
   static device::DisplayEvent Key(bool down, uint16_t usage, uint16_t modifiers = 0,
-                                  bool repeat = false);
+                                  bool repeat = false) {
+    return device::ScriptedKey(down, usage, modifiers, repeat);
+  }
   static device::DisplayEvent Pointer(device::DisplayEventKind kind, int32_t x, int32_t y,
-                                      device::PointerButton button = device::PointerButton::None);
-  static device::DisplayEvent Plain(device::DisplayEventKind kind);
+                                      device::PointerButton button = device::PointerButton::None) {
+    return device::ScriptedPointer(kind, x, y, button);
+  }
+  static device::DisplayEvent Plain(device::DisplayEventKind kind) {
+    return device::ScriptedEvent(kind);
+  }
 
   device::FakeDisplay display_;
   device::FakeClock clock_;
