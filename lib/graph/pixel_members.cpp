@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/graph/graph_state.h"
+#include "platform/x86/string_store.h"
 
 // A pixel of B bytes holds the low B bytes of its colour, least significant byte first; a
 // 3-byte pixel is a 16-bit unit followed by one byte.
@@ -188,8 +189,7 @@ constexpr uint32_t kStringStoreUnits = 256;
 
 void StoreUnits(uint8_t* p, uint32_t units, uint32_t value) {
   if (units >= kStringStoreUnits) {
-    std::size_t count = units;
-    asm volatile("rep stosl" : "+D"(p), "+c"(count) : "a"(value) : "memory");
+    x86::StoreRepeatedDwords(p, value, units);
     return;
   }
   uint8_t block[64];
