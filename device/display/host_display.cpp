@@ -96,7 +96,16 @@ bool HostDisplay::StartVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // The screen the environment names, and no other: SDL would otherwise fall back to its
+  // offscreen driver when the X server does not answer, and the reason would be lost.
+  if (!driverNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, Named("DISPLAY") ? "x11" : "wayland");
+  // A server that is still starting, or too busy to answer at once, gets two more tries.
+  int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  for (int retry = 0; retry < 2 && initResult != 0 && !driverNamed; ++retry) {
+    SDL_Delay(100);
+    initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (initResult != 0) {
     videoFailure_ = std::string("No screen to show the window on: ") + SDL_GetError();
     return false;
   }
