@@ -91,10 +91,7 @@ class Scribble : public ::testing::TestWithParam<Screen> {
   void SetUp() override {
     screen_ = GetParam();
     scale_ = screen_.width / 640;
-    // openbox now and then fails to come up when several servers start at once: another try.
-    for (int attempt = 0; attempt < 3 && (server_ == nullptr || !server_->Ready()); ++attempt) {
-      server_ = std::make_unique<XServer>(screen_.width, screen_.height, screen_.windowManager);
-    }
+    server_ = std::make_unique<XServer>(screen_.width, screen_.height, screen_.windowManager);
     ASSERT_TRUE(server_->Ready());
   }
 

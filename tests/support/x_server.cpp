@@ -76,21 +76,31 @@ XServer::XServer(int width, int height, bool windowManager) {
   close(ends[0]);
   if (number.empty()) return;
   display_ = ":" + number;
-  if (windowManager) {
+  if (windowManager && !StartWindowManager()) return;
+  ready_ = true;
+}
+
+bool XServer::StartWindowManager() {
+  // openbox now and then fails to come up when several servers start at once: it ends, or
+  // never announces itself. Another one is started then.
+  for (int attempt = 0; attempt < 3; ++attempt) {
     int logs = open("/dev/null", O_WRONLY);
     windowManager_ = Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, logs, logs, -1);
     close(logs);
+    bool ended = false;
     // The window manager announces itself on the root window.
-    if (!WaitUntil(
-            [&] {
-              return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                     std::string::npos;
-            },
-            20)) {
-      return;
-    }
+    const bool announced = WaitUntil(
+        [&] {
+          ended = waitpid(windowManager_, nullptr, WNOHANG) == windowManager_;
+          return ended || Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                              std::string::npos;
+        },
+        10);
+    if (announced && !ended) return true;
+    if (!ended) Stop(windowManager_);
+    windowManager_ = -1;
   }
-  ready_ = true;
+  return false;
 }
 
 XServer::~XServer() {

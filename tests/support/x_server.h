@@ -33,6 +33,9 @@ class XServer {
   std::vector<std::string> WindowGeometries(const std::string& name) const;
 
  private:
+  // Starts openbox and waits until it runs; false when it would not come up.
+  bool StartWindowManager();
+
   pid_t xvfb_ = -1;
   pid_t windowManager_ = -1;
   bool ready_ = false;
