@@ -151,6 +151,8 @@ TEST(WindowProgram, AMessageBoxWaitsUntilItIsDismissed) {
   ASSERT_TRUE(server.Ready());
   XProgram program(&server, {kProgram, "--message-box"});
   ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
+  // Without a window manager a key goes to the window under the pointer: once it is mapped.
+  ASSERT_TRUE(WaitUntil([&] { return !server.WindowGeometries(kProgram).empty(); }, 10));
   server.XDoTool("key m");
   std::string box;
   ASSERT_TRUE(WaitUntil(
