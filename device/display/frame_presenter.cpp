@@ -1,5 +1,6 @@
 #include "device/display/frame_presenter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace device {
@@ -18,12 +19,14 @@ bool SameShape(const PageView& a, const PageView& b) {
 }  // namespace
 
 uint64_t FramePresenter::UntilDue(uint64_t now) const {
-  return now >= nextDue_ ? 0 : nextDue_ - now;
+  const uint64_t due = std::max(nextPresent_, nextLook_);
+  return now >= due ? 0 : due - now;
 }
 
 void FramePresenter::Forget() {
   remembered_ = false;
-  nextDue_ = 0;
+  nextPresent_ = 0;
+  nextLook_ = 0;
 }
 
 bool FramePresenter::Changed(const PageView& page) const {
@@ -56,16 +59,23 @@ void FramePresenter::Remember(const PageView& page) {
   remembered_ = true;
 }
 
-// Frames fall on a grid of 1/60 s, so that a caller that comes a little late each time
-// still gets 60 frames a second; a page found unchanged is looked at again a frame later.
+// While frames follow each other they fall on a grid of 1/60 s, so that a caller that comes a
+// little late each time still gets 60 frames a second; the first frame after a pause goes out
+// when it is asked for and starts a new grid. A page found unchanged is looked at again a
+// frame later, or sooner when prompted.
 bool FramePresenter::Tick(Display& display, const PageView& page, uint64_t now) {
-  if (page.memory == nullptr || now < nextDue_) return false;
-  nextDue_ = nextDue_ + kFrameIntervalNanoseconds > now ? nextDue_ + kFrameIntervalNanoseconds
-                                                        : now + kFrameIntervalNanoseconds;
-  if (!Changed(page)) return false;
+  if (page.memory == nullptr || now < nextPresent_ || now < nextLook_) return false;
+  if (!Changed(page)) {
+    nextLook_ = now + kFrameIntervalNanoseconds;
+    return false;
+  }
   display.Present(page);
   Remember(page);
   ++frames_;
+  const bool onGrid = nextPresent_ + kFrameIntervalNanoseconds > now;
+  nextPresent_ =
+      onGrid ? nextPresent_ + kFrameIntervalNanoseconds : now + kFrameIntervalNanoseconds;
+  nextLook_ = nextPresent_;
   return true;
 }
 

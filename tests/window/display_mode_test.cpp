@@ -222,5 +222,35 @@ TEST(FramePresenter, APageThatChangesAllTheTimeGetsSixtyFramesASecond) {
   }
 }
 
+// After a quiet spell, a change that input prompted goes out at the first look, not at the
+// next step of a grid; one that nobody prompted goes out within a frame; and one that comes
+// less than a frame after the last frame waits for the interval to pass.
+TEST(FramePresenter, AChangeAfterAQuietSpellIsPresentedAtOnce) {
+  constexpr uint64_t kMs = 1'000'000;
+  device::FakeDisplay display;
+  device::FramePresenter presenter;
+  uint8_t pixels[4 * 2] = {};
+  device::PageView page{pixels, 4, 4, 2, 8, 0, 0, 0, nullptr};
+  EXPECT_TRUE(presenter.Tick(display, page, 0));
+  EXPECT_FALSE(presenter.Tick(display, page, 20 * kMs));  // unchanged: looked at, not shown
+
+  ++pixels[0];
+  presenter.Prompt();
+  EXPECT_TRUE(presenter.Tick(display, page, 25 * kMs));
+
+  ++pixels[0];
+  presenter.Prompt();
+  // 5 ms after the last frame: the next frame is due on the grid the frame at 0 began.
+  EXPECT_FALSE(presenter.Tick(display, page, 30 * kMs));
+  EXPECT_EQ(presenter.UntilDue(30 * kMs), 2 * device::kFrameIntervalNanoseconds - 30 * kMs);
+  EXPECT_TRUE(presenter.Tick(display, page, 2 * device::kFrameIntervalNanoseconds));
+
+  EXPECT_FALSE(presenter.Tick(display, page, 200 * kMs));
+  ++pixels[0];  // unprompted
+  EXPECT_FALSE(presenter.Tick(display, page, 201 * kMs));
+  EXPECT_TRUE(presenter.Tick(display, page, 200 * kMs + device::kFrameIntervalNanoseconds));
+  EXPECT_EQ(display.frames.size(), 4u);
+}
+
 }  // namespace
 }  // namespace karn::testing
