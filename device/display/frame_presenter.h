@@ -29,8 +29,10 @@ class FramePresenter {
   uint64_t FramesPresented() const { return frames_; }
 
  private:
-  bool Changed(const PageView& page) const;
-  void Remember(const PageView& page);
+  // Whether the page differs from the last frame, and where (the whole page when its shape
+  // or palette changed).
+  bool Changed(const PageView& page, PageRect& where) const;
+  void Remember(const PageView& page, const PageRect& changed);
 
   bool remembered_ = false;
   uint64_t nextPresent_ = 0;  // when the next frame may go out
