@@ -2,7 +2,7 @@
 
 #include "lib/graph/graph_state.h"
 #include "lib/graph/pixel_routines.h"
-#include "lib/graph/window_procedure.h"
+#include "lib/graph/drawing_state.h"
 
 namespace karn {
 namespace {

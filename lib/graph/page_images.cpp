@@ -2,7 +2,7 @@
 
 #include "lib/graph/graph_state.h"
 #include "lib/graph/pixel_transfers.h"
-#include "lib/graph/window_procedure.h"
+#include "lib/graph/page_images.h"
 #include "lib/runtime/heap.h"
 
 namespace karn {
