@@ -198,8 +198,8 @@ BOOL TranslateMessage(const MSG* message) {
       taken.time == message->time) {
     character = queue.lastTaken.character;
   } else {
-    character = keyboard::UsCharacter(static_cast<BYTE>(message->wParam),
-                                      user32_detail::HeldModifiers());
+    character =
+        keyboard::UsCharacter(static_cast<BYTE>(message->wParam), user32_detail::HeldModifiers());
   }
   if (character == 0) return FALSE;
   // The character message comes next, before any input that followed the key.
