@@ -20,7 +20,6 @@ enum class DisplayEventKind : uint8_t {
   FocusLost,
   FocusGained,
   Minimised,
-  Restored,
   CloseRequest,  // the window manager asked the window to close
   Quit,          // the host asked the program to end (not a window close)
 };

@@ -346,9 +346,6 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
           event.kind = DisplayEventKind::Minimised;
           return true;
-        case SDL_WINDOWEVENT_RESTORED:
-          event.kind = DisplayEventKind::Restored;
-          return true;
         case SDL_WINDOWEVENT_CLOSE:
           event.kind = DisplayEventKind::CloseRequest;
           return true;

@@ -1,8 +1,9 @@
 // Drawing disabled while the program is switched away, and enabled again.
 
+#include "lib/graph/drawing_state.h"
+
 #include "lib/graph/graph_state.h"
 #include "lib/graph/pixel_routines.h"
-#include "lib/graph/window_procedure.h"
 
 namespace karn {
 namespace {

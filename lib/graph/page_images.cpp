@@ -1,8 +1,9 @@
 // Both pages saved on Alt+Tab and drawn back when the window is restored.
 
+#include "lib/graph/page_images.h"
+
 #include "lib/graph/graph_state.h"
 #include "lib/graph/pixel_transfers.h"
-#include "lib/graph/window_procedure.h"
 #include "lib/runtime/heap.h"
 
 namespace karn {

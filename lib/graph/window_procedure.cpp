@@ -2,7 +2,9 @@
 
 #include "lib/console/win32/console_win32.h"
 #include "lib/graph/display_objects.h"
+#include "lib/graph/drawing_state.h"
 #include "lib/graph/graph_state.h"
+#include "lib/graph/page_images.h"
 #include "lib/runtime/exit_chain.h"
 
 namespace karn {

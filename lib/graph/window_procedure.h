@@ -17,10 +17,6 @@ namespace karn {
 // window is activated again.
 extern bool AppActive;
 
-// ImageBlocks of PageBytes + 4 bytes: [0] the active page, [1] the other one, as the last
-// Alt+Tab saved them; null before it and after CloseGraphicsMode.
-extern uint8_t* SavedPageImages[2];
-
 // Set by the button-down messages, cleared by the button-up messages.
 extern bool LeftButtonDown;
 extern bool RightButtonDown;
@@ -41,23 +37,8 @@ void PushKeyByte(uint8_t code);
 // Ends the program with exit code 255, the mode left open.
 [[noreturn]] void HaltOnBreak();
 
-// The six routine slots and ActivePageAddress put aside, stubs and no page in their place,
-// and put back. A state already put aside is not overwritten by a second save, and a
-// restore with nothing put aside changes nothing.
-void SaveDrawingState();
-void DisableDrawing();
-void RestoreDrawingState();
-// Forgets a state put aside (the mode it belongs to was closed).
-void ForgetDrawingState();
-
 // Gets, translates and dispatches messages until AppActive is true; a quit message halts
 // with exit code 255.
 void WaitUntilReactivated();
-
-// Both pages into SavedPageImages (replacing earlier images), and back.
-void SaveBothPages();
-void RestoreBothPages();
-// Frees both images.
-void FreeSavedPageImages();
 
 }  // namespace karn

@@ -90,6 +90,14 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 
+// The lParam of a message that carries two words (a position, a size): the low word first.
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
+  return static_cast<LPARAM>((uint32_t{high} << 16) | low);
+}
+
+// The lParam of a key message: the bit set while Alt is held.
+constexpr LPARAM KEY_ALT_HELD = LPARAM{1} << 29;
+
 // WM_SIZE kinds.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
@@ -214,9 +222,12 @@ int GetSystemMetrics(int index);
 // waits until it is dismissed; answers IDOK. Usable from a fault handler.
 int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD language);
 
-// A quit requested from outside (SIGINT, SIGTERM, SIGHUP): posts WM_QUIT (exit code 255);
-// a second request while that WM_QUIT is still unread ends the process at once with exit
-// code 255, the display and the terminal given back. Async-signal-safe.
+// The exit code of a program ended from outside, as the run-time library's break ends it.
+constexpr int kExitBreak = 255;
+
+// A quit requested from outside (SIGINT, SIGTERM, SIGHUP): posts WM_QUIT (exit code
+// kExitBreak); a second request while that WM_QUIT is still unread ends the process at once
+// with kExitBreak, the display and the terminal given back. Async-signal-safe.
 void RequestQuitFromSignal();
 
 // Makes RequestQuitFromSignal the handler of SIGINT, SIGTERM and SIGHUP (windowed programs).

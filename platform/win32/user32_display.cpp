@@ -1,61 +1,106 @@
 // The display as DirectDraw holds it for a window, and the frames the message calls present.
 
 #include "device/clock/clock.h"
-#include "platform/win32/user32_state.h"
+#include "device/display/frame_presenter.h"
+#include "platform/win32/user32_pointer.h"
+#include "platform/win32/window_system.h"
 
-namespace win32::window_system {
+namespace win32 {
+namespace {
 
-using user32_detail::Manager;
+struct HeldDisplay {
+  HWND boundWindow = nullptr;  // the window DirectDraw bound
+  bool modeHeld = false;
+  uint32_t modeWidth = 0;
+  uint32_t modeHeight = 0;
+  window_system::PageSource page = nullptr;
+  device::FramePresenter presenter;
+};
+
+// Never destroyed: a message call may still come while the process ends.
+HeldDisplay& Held() {
+  static HeldDisplay& held = *new HeldDisplay;
+  return held;
+}
+
+}  // namespace
+
+namespace window_system {
+
+device::Display& Display() {
+  return device::CurrentDisplay();
+}
 
 void BindDisplay(HWND window) {
-  Manager().displayWindow = window;
+  Held().boundWindow = window;
+}
+
+void ForgetBoundWindow(HWND window) {
+  if (Held().boundWindow == window) Held().boundWindow = nullptr;
 }
 
 void HoldMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, PageSource page) {
-  auto& manager = Manager();
-  manager.modeHeld = true;
-  manager.modeWidth = width;
-  manager.modeHeight = height;
-  manager.page = page;
-  manager.presenter.Forget();
+  HeldDisplay& held = Held();
+  held.modeHeld = true;
+  held.modeWidth = width;
+  held.modeHeight = height;
+  held.page = page;
+  held.presenter.Forget();
   Display().SetMode(width, height);
-  manager.pointer = user32_detail::ClampPointer(manager.pointer.x, manager.pointer.y);
-  HWND window = manager.displayWindow != nullptr ? manager.displayWindow : manager.focus;
+  // The pointer stays on the screen of the new size.
+  const POINT pointer = user32_detail::PointerPosition();
+  user32_detail::MovePointer(pointer.x, pointer.y);
+  HWND window = held.boundWindow != nullptr ? held.boundWindow : user32_detail::FocusWindow();
   SendToWindow(window, WM_DISPLAYCHANGE, bitsPerPixel,
-               static_cast<LPARAM>((height << 16) | (width & 0xFFFF)));
+               MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
 }
 
 void ReleaseMode() {
-  auto& manager = Manager();
-  if (!manager.modeHeld) return;
-  manager.modeHeld = false;
-  manager.modeWidth = manager.modeHeight = 0;
-  manager.page = nullptr;
-  manager.presenter.Forget();
+  HeldDisplay& held = Held();
+  if (!held.modeHeld) return;
+  held.modeHeld = false;
+  held.modeWidth = held.modeHeight = 0;
+  held.page = nullptr;
+  held.presenter.Forget();
   Display().SetMode(0, 0);
 }
 
-bool ModeHeld(uint32_t& width, uint32_t& height) {
-  auto& manager = Manager();
-  width = manager.modeWidth;
-  height = manager.modeHeight;
-  return manager.modeHeld;
-}
-
 void PresentIfDue() {
-  auto& manager = Manager();
-  if (!manager.modeHeld || manager.page == nullptr) return;
+  HeldDisplay& held = Held();
+  if (!held.modeHeld || held.page == nullptr) return;
   device::Display& display = Display();
   if (!display.IsOpen()) return;
   const uint64_t now = device::CurrentClock().MonotonicNanoseconds();
-  if (manager.presenter.UntilDue(now) != 0) return;
+  if (held.presenter.UntilDue(now) != 0) return;
   device::PageView page;
-  if (!manager.page(page)) return;
-  manager.presenter.Tick(display, page, now);
+  if (!held.page(page)) return;
+  held.presenter.Tick(display, page, now);
+}
+
+uint32_t MillisecondsUntilFrameDue() {
+  const uint64_t now = device::CurrentClock().MonotonicNanoseconds();
+  return static_cast<uint32_t>(Held().presenter.UntilDue(now) / 1'000'000u);
 }
 
 uint64_t FramesPresented() {
-  return Manager().presenter.FramesPresented();
+  return Held().presenter.FramesPresented();
 }
 
-}  // namespace win32::window_system
+}  // namespace window_system
+
+namespace user32_detail {
+
+void ScreenSize(LONG& width, LONG& height) {
+  const HeldDisplay& held = Held();
+  if (held.modeHeld) {
+    width = static_cast<LONG>(held.modeWidth);
+    height = static_cast<LONG>(held.modeHeight);
+    return;
+  }
+  device::ScreenSize desktop = window_system::Display().DesktopSize();
+  width = static_cast<LONG>(desktop.width);
+  height = static_cast<LONG>(desktop.height);
+}
+
+}  // namespace user32_detail
+}  // namespace win32

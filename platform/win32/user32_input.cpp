@@ -1,8 +1,13 @@
 // Device events into window messages: keys, text, the pointer and its buttons, focus,
 // close and quit requests.
 
+#include "platform/win32/user32_input.h"
+
 #include "platform/win32/user32_keys.h"
-#include "platform/win32/user32_state.h"
+#include "platform/win32/user32_pointer.h"
+#include "platform/win32/user32_queue.h"
+#include "platform/win32/user32_windows.h"
+#include "platform/win32/window_system.h"
 
 namespace win32 {
 namespace user32_detail {
@@ -11,27 +16,29 @@ namespace {
 using device::DisplayEvent;
 using device::DisplayEventKind;
 
-LPARAM PointParameter(POINT point) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(point.y & 0xFFFF) << 16) |
-                             static_cast<uint32_t>(point.x & 0xFFFF));
-}
+// What the device's input left held: which virtual keys are down, the modifiers of the last
+// key event, the pointer's buttons.
+struct HeldInput {
+  bool keyDown[256] = {};
+  uint16_t modifiers = 0;
+  bool awaitingText = false;  // a key of another layout: its character comes as text
+  WPARAM buttons = 0;
+};
 
-HWND InputWindow() {
-  WindowManager& manager = Manager();
-  if (manager.focus != nullptr) return manager.focus;
-  return manager.windows.empty() ? nullptr : manager.windows.front();
+HeldInput held;
+
+LPARAM PointParameter(POINT point) {
+  return MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
 }
 
 WPARAM MouseKeyState() {
-  WindowManager& manager = Manager();
-  WPARAM state = manager.buttons;
-  if (manager.modifiers & device::kModShift) state |= MK_SHIFT;
-  if (manager.modifiers & device::kModCtrl) state |= MK_CONTROL;
+  WPARAM state = held.buttons;
+  if (held.modifiers & device::kModShift) state |= MK_SHIFT;
+  if (held.modifiers & device::kModCtrl) state |= MK_CONTROL;
   return state;
 }
 
 void PostKey(const DisplayEvent& event) {
-  WindowManager& manager = Manager();
   const bool down = event.kind == DisplayEventKind::KeyDown;
   keyboard::KeyIdentity key =
       keyboard::IdentifyKey(event.scanCode, (event.modifiers & device::kModNum) != 0);
@@ -50,19 +57,19 @@ void PostKey(const DisplayEvent& event) {
   if (key.virtualKey == VK_MENU) {
     modifiers = down ? modifiers | device::kModAlt : modifiers & ~device::kModAlt;
   }
-  manager.modifiers = modifiers;
+  held.modifiers = modifiers;
   const bool alt = (modifiers & device::kModAlt) != 0;
   const bool ctrl = (modifiers & device::kModCtrl) != 0;
-  const bool wasDown = manager.keyDown[key.virtualKey];
-  manager.keyDown[key.virtualKey] = down;
+  const bool wasDown = held.keyDown[key.virtualKey];
+  held.keyDown[key.virtualKey] = down;
   const bool system =
       (alt && !ctrl) || key.virtualKey == VK_F10 || (key.virtualKey == VK_MENU && !ctrl);
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   uint16_t character = 0;
-  manager.awaitingText = false;
+  held.awaitingText = false;
   if (down) {
     if (otherLayout && !ctrl && !alt && event.key >= 0x20) {
-      manager.awaitingText = true;  // the text event brings the layout's character
+      held.awaitingText = true;  // the text event brings the layout's character
     } else {
       character = keyboard::UsCharacter(key.virtualKey, modifiers);
     }
@@ -73,9 +80,8 @@ void PostKey(const DisplayEvent& event) {
 
 // The character of a key on another layout: the text it made, when it fits one byte.
 void PostText(const DisplayEvent& event) {
-  WindowManager& manager = Manager();
-  if (!manager.awaitingText) return;
-  manager.awaitingText = false;
+  if (!held.awaitingText) return;
+  held.awaitingText = false;
   const auto* text = reinterpret_cast<const unsigned char*>(event.text);
   uint32_t code = text[0];
   if (code >= 0xC0 && code < 0xE0 && (text[1] & 0xC0) == 0x80) {
@@ -88,8 +94,7 @@ void PostText(const DisplayEvent& event) {
 }
 
 void PostPointer(const DisplayEvent& event) {
-  WindowManager& manager = Manager();
-  manager.pointer = ClampPointer(event.x, event.y);
+  const POINT position = MovePointer(event.x, event.y);
   UINT message = WM_MOUSEMOVE;
   if (event.kind != DisplayEventKind::PointerMotion) {
     const bool down = event.kind == DisplayEventKind::ButtonDown;
@@ -102,17 +107,16 @@ void PostPointer(const DisplayEvent& event) {
       bit = MK_MBUTTON;
       message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
-    manager.buttons = down ? manager.buttons | bit : manager.buttons & ~bit;
-  } else if (!manager.queue.empty() && manager.queue.back().message.message == WM_MOUSEMOVE) {
-    manager.queue.pop_back();  // moves not yet read merge into the latest
+    held.buttons = down ? held.buttons | bit : held.buttons & ~bit;
+  } else {
+    DropUnreadPointerMove();
   }
-  Post(InputWindow(), message, MouseKeyState(), PointParameter(manager.pointer));
+  Post(InputWindow(), message, MouseKeyState(), PointParameter(position));
 }
 
 }  // namespace
 
 void PostDeviceEvent(const DisplayEvent& event) {
-  WindowManager& manager = Manager();
   HWND window = InputWindow();
   switch (event.kind) {
     case DisplayEventKind::KeyDown:
@@ -128,8 +132,8 @@ void PostDeviceEvent(const DisplayEvent& event) {
       PostPointer(event);
       break;
     case DisplayEventKind::FocusLost:
-      for (bool& down : manager.keyDown) down = false;
-      manager.buttons = 0;
+      for (bool& down : held.keyDown) down = false;
+      held.buttons = 0;
       Post(window, WM_NCACTIVATE, FALSE, 0);
       Post(window, WM_ACTIVATE, WA_INACTIVE, 0);
       break;
@@ -140,13 +144,11 @@ void PostDeviceEvent(const DisplayEvent& event) {
       Post(window, WM_NCACTIVATE, TRUE, 0);
       Post(window, WM_ACTIVATE, WA_ACTIVE, 0);
       Post(window, WM_SIZE, SIZE_RESTORED,
-           static_cast<LPARAM>((static_cast<uint32_t>(height) << 16) | (width & 0xFFFF)));
+           MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
       break;
     }
     case DisplayEventKind::Minimised:
       Post(window, WM_SIZE, SIZE_MINIMIZED, 0);
-      break;
-    case DisplayEventKind::Restored:
       break;
     case DisplayEventKind::CloseRequest:
       Post(window, WM_CLOSE, 0, 0);
@@ -155,6 +157,10 @@ void PostDeviceEvent(const DisplayEvent& event) {
       RequestQuitFromSignal();
       break;
   }
+}
+
+uint16_t HeldModifiers() {
+  return held.modifiers;
 }
 
 }  // namespace user32_detail

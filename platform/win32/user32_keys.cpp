@@ -152,7 +152,7 @@ uint16_t UsBaseCharacter(BYTE vk) {
 LPARAM KeyMessageParameter(const KeyIdentity& key, bool altHeld, bool wasDown, bool keyUp) {
   uint32_t value = 1u | (uint32_t{key.scanCode} << 16);
   if (key.extended) value |= 1u << 24;
-  if (altHeld) value |= 1u << 29;
+  if (altHeld) value |= static_cast<uint32_t>(KEY_ALT_HELD);
   if (wasDown) value |= 1u << 30;
   if (keyUp) value |= 1u << 31;
   return static_cast<LPARAM>(value);

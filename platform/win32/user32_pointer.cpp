@@ -1,74 +1,80 @@
 // The system pointer (display count, position, confinement) and the system metrics.
 
+#include "platform/win32/user32_pointer.h"
+
 #include <algorithm>
 
-#include "platform/win32/user32_state.h"
+#include "platform/win32/window_system.h"
 
 namespace win32 {
-namespace user32_detail {
+namespace {
 
-void ScreenSize(LONG& width, LONG& height) {
-  WindowManager& manager = Manager();
-  if (manager.modeHeld) {
-    width = static_cast<LONG>(manager.modeWidth);
-    height = static_cast<LONG>(manager.modeHeight);
-    return;
-  }
-  device::ScreenSize desktop = window_system::Display().DesktopSize();
-  width = static_cast<LONG>(desktop.width);
-  height = static_cast<LONG>(desktop.height);
-}
+struct SystemPointer {
+  POINT position{0, 0};  // in mode pixels
+  bool clipped = false;
+  RECT clip{0, 0, 0, 0};
+  int displayCount = 0;
+};
 
+SystemPointer pointer;
+
+// Clamped to the screen and to the confinement, whose right and bottom edges lie outside it.
 POINT ClampPointer(LONG x, LONG y) {
-  WindowManager& manager = Manager();
   LONG width = 0;
   LONG height = 0;
-  ScreenSize(width, height);
+  user32_detail::ScreenSize(width, height);
   LONG left = 0;
   LONG top = 0;
   LONG right = std::max<LONG>(width - 1, 0);
   LONG bottom = std::max<LONG>(height - 1, 0);
-  if (manager.clipped) {
-    // The rectangle's right and bottom edges lie outside it.
-    left = std::max(left, manager.clip.left);
-    top = std::max(top, manager.clip.top);
-    right = std::max(left, std::min(right, manager.clip.right - 1));
-    bottom = std::max(top, std::min(bottom, manager.clip.bottom - 1));
+  if (pointer.clipped) {
+    left = std::max(left, pointer.clip.left);
+    top = std::max(top, pointer.clip.top);
+    right = std::max(left, std::min(right, pointer.clip.right - 1));
+    bottom = std::max(top, std::min(bottom, pointer.clip.bottom - 1));
   }
   return POINT{std::clamp(x, left, right), std::clamp(y, top, bottom)};
 }
 
+}  // namespace
+
+namespace user32_detail {
+
+POINT PointerPosition() {
+  return pointer.position;
+}
+
+POINT MovePointer(LONG x, LONG y) {
+  pointer.position = ClampPointer(x, y);
+  return pointer.position;
+}
+
 }  // namespace user32_detail
 
-using user32_detail::Manager;
-
 int ShowCursor(BOOL show) {
-  auto& manager = Manager();
-  manager.cursorCount += show ? 1 : -1;
-  window_system::Display().ShowPointer(manager.cursorCount >= 0);
-  return manager.cursorCount;
+  pointer.displayCount += show ? 1 : -1;
+  window_system::Display().ShowPointer(pointer.displayCount >= 0);
+  return pointer.displayCount;
 }
 
 BOOL GetCursorPos(POINT* point) {
   if (point == nullptr) return FALSE;
-  *point = Manager().pointer;
+  *point = pointer.position;
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-  auto& manager = Manager();
-  manager.pointer = user32_detail::ClampPointer(x, y);
-  window_system::Display().WarpPointer(manager.pointer.x, manager.pointer.y);
+  pointer.position = ClampPointer(x, y);
+  window_system::Display().WarpPointer(pointer.position.x, pointer.position.y);
   return TRUE;
 }
 
 BOOL ClipCursor(const RECT* rect) {
-  auto& manager = Manager();
-  manager.clipped = rect != nullptr;
-  if (rect != nullptr) manager.clip = *rect;
-  POINT inside = user32_detail::ClampPointer(manager.pointer.x, manager.pointer.y);
-  if (inside.x != manager.pointer.x || inside.y != manager.pointer.y) {
-    manager.pointer = inside;
+  pointer.clipped = rect != nullptr;
+  if (rect != nullptr) pointer.clip = *rect;
+  POINT inside = ClampPointer(pointer.position.x, pointer.position.y);
+  if (inside.x != pointer.position.x || inside.y != pointer.position.y) {
+    pointer.position = inside;
     window_system::Display().WarpPointer(inside.x, inside.y);
   }
   return TRUE;

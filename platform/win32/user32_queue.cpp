@@ -1,11 +1,17 @@
 // The thread's message queue: posting, peeking, waiting, translating and dispatching. The
 // message calls are where the display device is read and the screen is presented.
 
+#include "platform/win32/user32_queue.h"
+
 #include <algorithm>
+#include <deque>
 
 #include "device/clock/clock.h"
+#include "platform/win32/user32_input.h"
 #include "platform/win32/user32_keys.h"
-#include "platform/win32/user32_state.h"
+#include "platform/win32/user32_pointer.h"
+#include "platform/win32/user32_quit.h"
+#include "platform/win32/window_system.h"
 
 namespace win32 {
 namespace user32_detail {
@@ -16,6 +22,32 @@ constexpr uint32_t kLongestWaitMilliseconds = 16;
 // The wait a polling PeekMessageA gets once the queue has stayed empty.
 constexpr uint32_t kIdleWaitMilliseconds = 1;
 
+// A posted message and, for a key-down, the character TranslateMessage makes of it (0 for
+// none).
+struct QueuedMessage {
+  MSG message;
+  uint16_t character;
+};
+
+struct MessageQueue {
+  std::deque<QueuedMessage> messages;
+  bool unseen = false;  // a message came since the thread last looked
+  bool quitPosted = false;
+  int quitCode = 0;
+  QueuedMessage lastTaken{};
+  int emptyPeeks = 0;
+};
+
+// Never destroyed: a message call may still come while the process ends.
+MessageQueue& Queue() {
+  static MessageQueue& queue = *new MessageQueue;
+  return queue;
+}
+
+DWORD TickMilliseconds() {
+  return static_cast<DWORD>(device::CurrentClock().MonotonicNanoseconds() / 1'000'000u);
+}
+
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
   if (window != nullptr && message.hwnd != window) return false;
   if (filterMin == 0 && filterMax == 0) return true;
@@ -24,32 +56,32 @@ bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
 
 void FillQuit(MSG* message, int exitCode) {
   *message = MSG{nullptr,          WM_QUIT, static_cast<WPARAM>(exitCode), 0, TickMilliseconds(),
-                 Manager().pointer};
+                 PointerPosition()};
 }
 
 // Takes (or copies) the first message that matches; WM_QUIT only once the queue holds no
 // other message that matches.
 bool Take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {
-  WindowManager& manager = Manager();
+  MessageQueue& queue = Queue();
   auto found =
-      std::find_if(manager.queue.begin(), manager.queue.end(), [&](const QueuedMessage& queued) {
+      std::find_if(queue.messages.begin(), queue.messages.end(), [&](const QueuedMessage& queued) {
         return Matches(queued.message, window, filterMin, filterMax);
       });
-  if (found != manager.queue.end()) {
+  if (found != queue.messages.end()) {
     if (message != nullptr) *message = found->message;
     if (remove) {
-      manager.lastTaken = *found;
-      manager.queue.erase(found);
+      queue.lastTaken = *found;
+      queue.messages.erase(found);
     }
     return true;
   }
   const bool signalQuit = SignalQuitPending();
-  if ((manager.quitPosted || signalQuit) &&
+  if ((queue.quitPosted || signalQuit) &&
       (filterMin == 0 || (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
-    if (message != nullptr) FillQuit(message, manager.quitPosted ? manager.quitCode : 255);
+    if (message != nullptr) FillQuit(message, queue.quitPosted ? queue.quitCode : kExitBreak);
     if (remove) {
-      if (manager.quitPosted) {
-        manager.quitPosted = false;
+      if (queue.quitPosted) {
+        queue.quitPosted = false;
       } else {
         SignalQuitRead();
       }
@@ -60,21 +92,12 @@ bool Take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove
 }
 
 uint32_t UntilNextFrame() {
-  WindowManager& manager = Manager();
-  const uint64_t now = device::CurrentClock().MonotonicNanoseconds();
-  const uint64_t until = manager.presenter.UntilDue(now) / 1'000'000u;
-  return std::clamp<uint32_t>(static_cast<uint32_t>(until), 1, kLongestWaitMilliseconds);
+  return std::clamp<uint32_t>(window_system::MillisecondsUntilFrameDue(), 1,
+                              kLongestWaitMilliseconds);
 }
 
-}  // namespace
-
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t character) {
-  WindowManager& manager = Manager();
-  manager.queue.push_back(QueuedMessage{
-      MSG{window, message, wParam, lParam, TickMilliseconds(), manager.pointer}, character});
-  manager.unseen = true;
-}
-
+// Reads the display device's pending events into the queue; with a timeout, waits up to it
+// for the first one. Answers whether an event came.
 bool PumpDevice(uint32_t timeoutMilliseconds) {
   device::Display& display = window_system::Display();
   device::DisplayEvent event;
@@ -96,36 +119,55 @@ bool PumpDevice(uint32_t timeoutMilliseconds) {
   return came;
 }
 
+}  // namespace
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t character) {
+  MessageQueue& queue = Queue();
+  queue.messages.push_back(QueuedMessage{
+      MSG{window, message, wParam, lParam, TickMilliseconds(), PointerPosition()}, character});
+  queue.unseen = true;
+}
+
+void DropUnreadPointerMove() {
+  auto& messages = Queue().messages;
+  if (!messages.empty() && messages.back().message.message == WM_MOUSEMOVE) messages.pop_back();
+}
+
+void ForgetMessagesOf(HWND window) {
+  std::erase_if(Queue().messages,
+                [window](const QueuedMessage& queued) { return queued.message.hwnd == window; });
+}
+
 }  // namespace user32_detail
 
-using user32_detail::Manager;
 using user32_detail::PumpDevice;
+using user32_detail::Queue;
 using user32_detail::Take;
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-  auto& manager = Manager();
+  auto& queue = Queue();
   const bool take = (remove & PM_REMOVE) != 0;
   window_system::PresentIfDue();
   // A program that polls an empty queue waits a little on the device each time, so that an
   // idle loop does not spin while input still comes through at once.
-  const bool idle = manager.emptyPeeks > 0;
+  const bool idle = queue.emptyPeeks > 0;
   if (!idle) PumpDevice(0);
-  manager.unseen = false;
+  queue.unseen = false;
   bool found = Take(message, window, filterMin, filterMax, take);
   if (!found && idle && PumpDevice(user32_detail::kIdleWaitMilliseconds)) {
-    manager.unseen = false;
+    queue.unseen = false;
     found = Take(message, window, filterMin, filterMax, take);
   }
-  manager.emptyPeeks = found ? 0 : manager.emptyPeeks + 1;
+  queue.emptyPeeks = found ? 0 : queue.emptyPeeks + 1;
   return found ? TRUE : FALSE;
 }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
-  auto& manager = Manager();
+  auto& queue = Queue();
   for (;;) {
     window_system::PresentIfDue();
     PumpDevice(0);
-    manager.unseen = false;
+    queue.unseen = false;
     if (Take(message, window, filterMin, filterMax, true)) {
       return message->message == WM_QUIT ? FALSE : TRUE;
     }
@@ -134,36 +176,37 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WaitMessage() {
-  auto& manager = Manager();
+  auto& queue = Queue();
   for (;;) {
     window_system::PresentIfDue();
     PumpDevice(0);
-    if (manager.unseen || manager.quitPosted || user32_detail::SignalQuitPending()) break;
+    if (queue.unseen || queue.quitPosted || user32_detail::SignalQuitPending()) break;
     PumpDevice(user32_detail::UntilNextFrame());
   }
-  manager.unseen = false;
+  queue.unseen = false;
   return TRUE;
 }
 
 BOOL TranslateMessage(const MSG* message) {
   if (message == nullptr) return FALSE;
   if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
-  auto& manager = Manager();
-  const MSG& taken = manager.lastTaken.message;
+  auto& queue = Queue();
+  const MSG& taken = queue.lastTaken.message;
   uint16_t character = 0;
   if (taken.hwnd == message->hwnd && taken.message == message->message &&
       taken.wParam == message->wParam && taken.lParam == message->lParam &&
       taken.time == message->time) {
-    character = manager.lastTaken.character;
+    character = queue.lastTaken.character;
   } else {
-    character = keyboard::UsCharacter(static_cast<BYTE>(message->wParam), manager.modifiers);
+    character =
+        keyboard::UsCharacter(static_cast<BYTE>(message->wParam), user32_detail::HeldModifiers());
   }
   if (character == 0) return FALSE;
   // The character message comes next, before any input that followed the key.
   const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  manager.queue.push_front(user32_detail::QueuedMessage{
+  queue.messages.push_front(user32_detail::QueuedMessage{
       MSG{message->hwnd, charMessage, character, message->lParam, message->time, message->pt}, 0});
-  manager.unseen = true;
+  queue.unseen = true;
   return TRUE;
 }
 
@@ -174,9 +217,10 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 void PostQuitMessage(int exitCode) {
-  Manager().quitPosted = true;
-  Manager().quitCode = exitCode;
-  Manager().unseen = true;
+  auto& queue = Queue();
+  queue.quitPosted = true;
+  queue.quitCode = exitCode;
+  queue.unseen = true;
 }
 
 }  // namespace win32

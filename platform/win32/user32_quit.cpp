@@ -1,13 +1,15 @@
 // Quit requests from outside the program: SIGINT, SIGTERM and SIGHUP in a windowed program,
 // caught through the host's signal service.
 
+#include "platform/win32/user32_quit.h"
+
 #include <signal.h>
 
 #include <atomic>
 
 #include "device/process/host_signals.h"
 #include "device/process/process.h"
-#include "platform/win32/user32_state.h"
+#include "platform/win32/user32.h"
 
 namespace win32 {
 namespace user32_detail {
@@ -35,7 +37,7 @@ void SignalQuitRead() {
 
 void RequestQuitFromSignal() {
   // A program that has stopped reading its messages can still be ended from its terminal.
-  if (user32_detail::quitUnread.exchange(true)) device::EndHostProcess(255);
+  if (user32_detail::quitUnread.exchange(true)) device::EndHostProcess(kExitBreak);
 }
 
 void InstallQuitSignals() {

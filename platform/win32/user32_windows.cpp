@@ -1,41 +1,84 @@
 // Window classes and windows, and the messages the system sends while it creates, shows and
 // destroys them.
 
-#include <algorithm>
-#include <cstring>
+#include "platform/win32/user32_windows.h"
 
-#include "device/clock/clock.h"
-#include "platform/win32/user32_state.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win32/user32_queue.h"
+#include "platform/win32/window_system.h"
 
 namespace win32 {
-namespace user32_detail {
+namespace {
 
-WindowManager& Manager() {
-  static WindowManager& manager = *new WindowManager;
-  return manager;
+struct WindowClassEntry {
+  std::string name;
+  WNDPROC procedure;
+  UINT style;
+};
+
+struct Window {
+  WNDPROC procedure;
+  DWORD style;
+  DWORD exStyle;
+  RECT rect;
+  bool visible = false;
+  bool active = false;
+  bool destroying = false;
+};
+
+struct WindowTable {
+  std::vector<WindowClassEntry> classes;
+  std::vector<Window*> windows;
+  HWND focus = nullptr;  // the window that takes input
+};
+
+// Never destroyed: a message call may still come while the process ends.
+WindowTable& Table() {
+  static WindowTable& table = *new WindowTable;
+  return table;
 }
 
-Window* Find(HWND window) {
-  const auto& windows = Manager().windows;
-  auto found = std::find(windows.begin(), windows.end(), static_cast<Window*>(window));
+Window* Find(HWND handle) {
+  const auto& windows = Table().windows;
+  auto found = std::find(windows.begin(), windows.end(), static_cast<Window*>(handle));
   return found == windows.end() ? nullptr : *found;
 }
 
-DWORD TickMilliseconds() {
-  return static_cast<DWORD>(device::CurrentClock().MonotonicNanoseconds() / 1'000'000u);
+void Activate(HWND handle, Window& window) {
+  Table().focus = handle;
+  window.active = true;
+  window_system::SendToWindow(handle, WM_NCACTIVATE, TRUE, 0);
+  window_system::SendToWindow(handle, WM_ACTIVATE, WA_ACTIVE, 0);
+  window_system::SendToWindow(handle, WM_SETFOCUS, 0, 0);
+}
+
+void Deactivate(HWND handle, Window& window) {
+  window.active = false;
+  window_system::SendToWindow(handle, WM_NCACTIVATE, FALSE, 0);
+  window_system::SendToWindow(handle, WM_ACTIVATE, WA_INACTIVE, 0);
+  window_system::SendToWindow(handle, WM_KILLFOCUS, 0, 0);
+}
+
+}  // namespace
+
+namespace user32_detail {
+
+HWND FocusWindow() {
+  return Table().focus;
+}
+
+HWND InputWindow() {
+  const WindowTable& table = Table();
+  if (table.focus != nullptr) return table.focus;
+  return table.windows.empty() ? nullptr : table.windows.front();
 }
 
 }  // namespace user32_detail
 
-using user32_detail::Find;
-using user32_detail::Manager;
-using user32_detail::Window;
-
 namespace window_system {
-
-device::Display& Display() {
-  return device::CurrentDisplay();
-}
 
 bool IsWindow(HWND window) {
   return Find(window) != nullptr;
@@ -56,7 +99,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
       windowClass->lpfnWndProc == nullptr) {
     return 0;
   }
-  auto& classes = Manager().classes;
+  auto& classes = Table().classes;
   for (const auto& entry : classes) {
     if (entry.name == windowClass->lpszClassName) return 0;  // already registered
   }
@@ -77,8 +120,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE, void*) {
   if (className == nullptr) return nullptr;
-  const user32_detail::WindowClassEntry* windowClass = nullptr;
-  for (const auto& entry : Manager().classes) {
+  const WindowClassEntry* windowClass = nullptr;
+  for (const auto& entry : Table().classes) {
     if (entry.name == className) windowClass = &entry;
   }
   if (windowClass == nullptr) return nullptr;
@@ -87,7 +130,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   window_system::Display().SetTitle(windowName != nullptr ? windowName : "");
   auto* window =
       new Window{windowClass->procedure, style, exStyle, RECT{x, y, x + width, y + height}};
-  Manager().windows.push_back(window);
+  Table().windows.push_back(window);
   if (SendToWindow(window, WM_NCCREATE, 0, 0) == 0 || SendToWindow(window, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(window);
     return nullptr;
@@ -105,18 +148,11 @@ BOOL ShowWindow(HWND handle, int command) {
   SendToWindow(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   window_system::Display().Show(show);
   if (show) {
-    HWND previous = Manager().focus;
+    HWND previous = Table().focus;
     if (Window* old = Find(previous); old != nullptr && previous != handle) {
-      old->active = false;
-      SendToWindow(previous, WM_NCACTIVATE, FALSE, 0);
-      SendToWindow(previous, WM_ACTIVATE, WA_INACTIVE, 0);
-      SendToWindow(previous, WM_KILLFOCUS, 0, 0);
+      Deactivate(previous, *old);
     }
-    Manager().focus = handle;
-    window->active = true;
-    SendToWindow(handle, WM_NCACTIVATE, TRUE, 0);
-    SendToWindow(handle, WM_ACTIVATE, WA_ACTIVE, 0);
-    SendToWindow(handle, WM_SETFOCUS, 0, 0);
+    Activate(handle, *window);
   }
   return wasVisible;
 }
@@ -125,23 +161,16 @@ BOOL DestroyWindow(HWND handle) {
   Window* window = Find(handle);
   if (window == nullptr || window->destroying) return FALSE;
   window->destroying = true;
-  auto& manager = Manager();
-  if (window->active) {
-    window->active = false;
-    SendToWindow(handle, WM_NCACTIVATE, FALSE, 0);
-    SendToWindow(handle, WM_ACTIVATE, WA_INACTIVE, 0);
-    SendToWindow(handle, WM_KILLFOCUS, 0, 0);
-  }
+  if (window->active) Deactivate(handle, *window);
   SendToWindow(handle, WM_DESTROY, 0, 0);
   SendToWindow(handle, WM_NCDESTROY, 0, 0);
-  if (manager.focus == handle) manager.focus = nullptr;
-  if (manager.displayWindow == handle) manager.displayWindow = nullptr;
-  std::erase_if(manager.queue, [handle](const user32_detail::QueuedMessage& queued) {
-    return queued.message.hwnd == handle;
-  });
-  std::erase(manager.windows, window);
+  WindowTable& table = Table();
+  if (table.focus == handle) table.focus = nullptr;
+  window_system::ForgetBoundWindow(handle);
+  user32_detail::ForgetMessagesOf(handle);
+  std::erase(table.windows, window);
   delete window;
-  if (manager.windows.empty()) {
+  if (table.windows.empty()) {
     window_system::ReleaseMode();
     window_system::Display().Close();
   }
@@ -158,9 +187,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 asks the window to close.
-      if (wParam == VK_F4 && (lParam & (LPARAM{1} << 29)) != 0) {
-        SendToWindow(window, WM_CLOSE, 0, 0);
-      }
+      if (wParam == VK_F4 && (lParam & KEY_ALT_HELD) != 0) SendToWindow(window, WM_CLOSE, 0, 0);
       return 0;
     default:
       return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/graph/lines.h"
+#include "lib/graph/page_images.h"
 #include "lib/graph/pixel_routines.h"
 #include "lib/runtime/exit_chain.h"
 #include "tests/graph_window/graphics_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(WindowProcedure, HandledMessagesAnswerZeroAndTheOthersGoToTheDefaultProce
   for (const Sent& m : handled) EXPECT_EQ(Send(m.message, m.wParam), 0) << std::hex << m.message;
   // Passed on: creation goes ahead, and Alt+F4 becomes a close request, which is refused.
   EXPECT_EQ(Send(WM_NCCREATE), TRUE);
-  EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29), 0);
+  EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_F4, KEY_ALT_HELD), 0);
   EXPECT_TRUE(WindowExists());
   EXPECT_TRUE(GraphicsActive);
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Private to user32: the thread's message queue (user32_queue.cpp), as the window table and
+// the device input fill and empty it.
+
+#include <cstdint>
+
+#include "platform/win32/user32.h"
+
+namespace win32::user32_detail {
+
+// Appends a message to the queue; `character` is what TranslateMessage makes of a key-down
+// (0 for none).
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t character = 0);
+// Drops the last message when it is a pointer move: moves not yet read merge into the latest.
+void DropUnreadPointerMove();
+// Drops every message for the window (it is being destroyed).
+void ForgetMessagesOf(HWND window);
+
+}  // namespace win32::user32_detail
