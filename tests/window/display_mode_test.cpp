@@ -124,6 +124,31 @@ TEST_F(DisplayModeTest, AFrameIsPresentedAtTheModesSizeOnlyWhenThePageOrPaletteC
   EXPECT_EQ(display_.frames[2].pixels[5 * 320 + 9], 0xFF0000FCu);
 }
 
+// An idle polling program sleeps on the display until the next frame is due; the frame
+// then carries the rectangle that changed.
+TEST_F(DisplayModeTest, AnIdlePollWaitsUntilTheNextFrameIsDue) {
+  ASSERT_EQ(Open(320, 200, 8), DD_OK);
+  NextFrame();
+  ASSERT_EQ(display_.frames.size(), 1u);
+  clock_.AdvanceMilliseconds(5);
+  page_[5 * pitch_ + 9] = 7;
+  page_[8 * pitch_ + 30] = 7;
+  MSG message{};
+  display_.waits.clear();
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  // 16.7 ms after the frame, rounded up: the clock stands still while the fake waits.
+  EXPECT_EQ(display_.waits, (std::vector<uint32_t>{12, 12}));
+  clock_.AdvanceMilliseconds(12);
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  ASSERT_EQ(display_.frames.size(), 2u);
+  const device::PageRect changed = display_.frames[1].changed;
+  EXPECT_EQ(changed.x, 9u);
+  EXPECT_EQ(changed.y, 5u);
+  EXPECT_EQ(changed.width, 22u);
+  EXPECT_EQ(changed.height, 4u);
+}
+
 TEST_F(DisplayModeTest, SixteenBitPixelsGoThroughTheColourMasks) {
   ASSERT_EQ(Open(64, 32, 16), DD_OK);
   const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410};
