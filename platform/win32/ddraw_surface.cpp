@@ -67,7 +67,7 @@ HRESULT Surface::Unlock(void*) {
   return result;
 }
 
-// The palette is held through its interface and read with GetEntries.
+// Any IDirectDrawPalette attaches: it is held through its interface and read with GetEntries.
 HRESULT Surface::SetPalette(IDirectDrawPalette* palette) {
   if (bitsPerPixel_ != 8) return DDERR_INVALIDPIXELFORMAT;
   if (palette != nullptr) palette->AddRef();
