@@ -54,14 +54,17 @@ class WindowKeys : public ::testing::Test {
     queue.clear();
     arrivingOnWait.clear();
     calls.clear();
+    savedQueue_ = ThreadMessageQueue;
     ThreadMessageQueue = WindowMessageQueue{Peek, Dispatch, Wait};
     GraphicsActive = true;
     WindowKeyCount = 0;
   }
   void TearDown() override {
     GraphicsActive = false;
-    ThreadMessageQueue = WindowMessageQueue{};
+    ThreadMessageQueue = savedQueue_;
   }
+
+  WindowMessageQueue savedQueue_{};
 };
 
 TEST_F(WindowKeys, IsKeyWaitingEmptiesTheQueueAndWaitKeyHandsCodesOutInOrder) {

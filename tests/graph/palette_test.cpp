@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/graph/display_objects.h"
-#include "platform/win32/ddraw_fake.h"
+#include "platform/win32/fake_ddraw.h"
 
 namespace karn {
 namespace {
@@ -90,7 +90,7 @@ class ApplyPaletteTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseDisplayObjects();
-    win32::ResetDisplay();
+    win32::InstallDisplayDriver(nullptr);
   }
 };
 

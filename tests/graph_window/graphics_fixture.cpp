@@ -30,7 +30,7 @@ void GraphicsFixture::TearDown() {
   ScreenWidth = ScreenHeight = 0;
   MaxColour = 0;
   ActivePage = 0;
-  win32::ResetDisplay();
+  win32::InstallDisplayDriver(nullptr);
   device::InstallClock(nullptr);
   device::InstallDisplay(nullptr);
 }

@@ -14,7 +14,7 @@
 #include "lib/graph/mouse.h"
 #include "lib/graph/window_procedure.h"
 #include "lib/runtime/startup.h"
-#include "platform/win32/ddraw_fake.h"
+#include "platform/win32/fake_ddraw.h"
 #include "platform/win32/window_system.h"
 #include "tests/graph_window/hooked_display.h"
 

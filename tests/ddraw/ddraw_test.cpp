@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/ddraw_fake.h"
+#include "platform/win32/fake_ddraw.h"
 
 namespace win32 {
 namespace {
@@ -25,7 +25,7 @@ class DirectDrawTest : public ::testing::Test {
     EXPECT_EQ(CountLiveDisplayObjects().displayObjects, 0);
     EXPECT_EQ(CountLiveDisplayObjects().surfaces, 0);
     EXPECT_EQ(CountLiveDisplayObjects().palettes, 0);
-    ResetDisplay();
+    InstallDisplayDriver(nullptr);
   }
 
   void Create() {
