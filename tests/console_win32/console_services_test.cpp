@@ -10,8 +10,10 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/kernel32.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 class ConsoleServices : public ::testing::Test {
  protected:
@@ -187,4 +189,4 @@ TEST_F(ConsoleServices, WriteFileIsConsoleOutputOnceTheBufferIsActive) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

@@ -12,8 +12,10 @@
 #include "platform/win32/synch.h"
 #include "platform/win32/threads.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 std::atomic<int> runs{0};
 
@@ -137,4 +139,4 @@ TEST(TerminateThread, AThreadReadingConsoleInputTakesNoFurtherRecord) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

@@ -13,7 +13,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/kernel32.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 void MarkerProcedure() {}
@@ -50,4 +50,4 @@ TEST(WindowedStartup, ChangesNoConsoleSetting) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -20,10 +20,8 @@
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using test::TestMode;
 
 constexpr int32_t kWidth = 23;
 constexpr int32_t kHeight = 17;
@@ -314,4 +312,4 @@ TEST_P(DrawingProperty, NothingOutsideTheClipWindowChanges) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -11,7 +11,7 @@
 #include "lib/runtime/exit_chain.h"
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 
 using namespace win32;
@@ -276,4 +276,4 @@ TEST_F(WindowProcedure, AQuitMessageTakenByTheKeyTestEnds255) {
 }
 
 }  // namespace
-}  // namespace karn::test
+}  // namespace karn::testing

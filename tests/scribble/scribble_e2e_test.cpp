@@ -23,12 +23,8 @@
 #include "tests/support/tmux_window.h"
 #include "tests/support/x_server.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using testing::WaitUntil;
-using testing::XProgram;
-using testing::XServer;
 
 const std::string kProgram = SCRIBBLE_PROGRAM;
 constexpr double kLongWait = 20;
@@ -77,7 +73,7 @@ class ExpectedPicture {
   }
 
  private:
-  test::TestMode mode_;
+  TestMode mode_;
 };
 
 struct Screen {
@@ -328,4 +324,4 @@ TEST(ScribbleWithoutAScreen, SaysTheModeIsNotSupportedAndEndsWith0) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -18,8 +18,10 @@
 #include "device/clock/fake_clock.h"
 #include "tests/terminal/event_printing.h"
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 // What a file descriptor has to read now (waiting up to `ms` for the first byte).
 std::string Drain(int fd, int ms = 20) {
@@ -232,7 +234,7 @@ TEST(HostTerminal, RestoreSendsTheLastFrameAndGivesEverythingBack) {
   terminal.Restore();
   std::string out = Drain(pty.master);
   EXPECT_NE(out.find("\x1b[2;1H  \x1b[93;44me\x1b[37;40m "), std::string::npos)
-      << testing::PrintToString(out);
+      << ::testing::PrintToString(out);
   const std::string tail = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[4;8H";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -303,10 +305,10 @@ TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
     });
     out += Drain(pty.master, 50);
     ASSERT_TRUE(tailSeen) << round << ": "
-                          << testing::PrintToString(
+                          << ::testing::PrintToString(
                                  out.substr(out.size() < 40 ? 0 : out.size() - 40));
     ASSERT_EQ(out.substr(out.size() - tail.size()), tail)
-        << round << ": " << testing::PrintToString(out.substr(out.size() - 40));
+        << round << ": " << ::testing::PrintToString(out.substr(out.size() - 40));
   }
 }
 
@@ -349,4 +351,4 @@ TEST(HostTerminal, InputThatIsNoTerminalIsDecodedAndItsEndResolvesAWaitingEsc) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing
