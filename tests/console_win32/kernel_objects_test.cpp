@@ -7,7 +7,7 @@
 #include "device/terminal/key_event.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_device.h"
-#include "platform/win32/console_fake.h"
+#include "platform/win32/fake_console.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/synch.h"
 #include "platform/win32/threads.h"

@@ -9,7 +9,7 @@
 #include "platform/win32/console_ctrl.h"
 #include "platform/win32/console_ctrl_probe.h"
 #include "platform/win32/console_device.h"
-#include "platform/win32/console_fake.h"
+#include "platform/win32/fake_console.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/kernel32.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "device/display/display_fake.h"
+#include "device/display/fake_display.h"
 
 namespace karn::testing {
 

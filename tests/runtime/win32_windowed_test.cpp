@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/display/display_fake.h"
+#include "device/display/fake_display.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/heap.h"
 #include "lib/runtime/run_error.h"
