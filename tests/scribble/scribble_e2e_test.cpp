@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,16 @@ struct Screen {
   int height;
   bool windowManager;
 };
+
+// 640x480WithWindowManager: the screen in the test's name and in its failure messages.
+std::string ScreenName(const Screen& screen) {
+  return std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+         (screen.windowManager ? "WithWindowManager" : "Bare");
+}
+
+void PrintTo(const Screen& screen, std::ostream* os) {
+  *os << ScreenName(screen);
+}
 
 class Scribble : public ::testing::TestWithParam<Screen> {
  protected:
@@ -230,11 +241,7 @@ TEST_P(Scribble, SigtermEndsItWith255) {
 INSTANTIATE_TEST_SUITE_P(Screens, Scribble,
                          ::testing::Values(Screen{640, 480, false}, Screen{640, 480, true},
                                            Screen{1280, 960, false}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height) +
-                                  (info.param.windowManager ? "WithWindowManager" : "Bare");
-                         });
+                         [](const auto& info) { return ScreenName(info.param); });
 
 class ScribbleWithWindowManager : public Scribble {
  protected:
