@@ -112,33 +112,6 @@ TEST(HostTerminal, KeysTypedBeforeRawModeAreKept) {
   EXPECT_FALSE(terminal.PeekEvent(event));
 }
 
-TEST(HostTerminal, RefreshSendsOnlyChangesAndAtMostOneFramePerFrameTime) {
-  Pty pty;
-  HostTerminal terminal(pty.slave, pty.slave);
-  terminal.Screen().SetCursorVisible(false);
-  terminal.Refresh();
-  std::string first = Drain(pty.master);
-  EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
-  EXPECT_GT(first.size(), 80u * 25u);
-
-  terminal.Refresh();
-  EXPECT_EQ(Drain(pty.master, 5), "");  // nothing changed, nothing sent
-
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  terminal.Screen().Put(3, 4, {'x', 0x07});
-  auto start = std::chrono::steady_clock::now();
-  terminal.Refresh();
-  EXPECT_EQ(Drain(pty.master), "\x1b[5;4Hx");
-  terminal.Screen().Put(4, 4, {'y', 0x07});
-  terminal.Refresh();
-  std::string early = Drain(pty.master, 1);
-  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(12)) {
-    EXPECT_EQ(early, "");  // too soon for another frame
-  }
-  terminal.Flush();
-  EXPECT_EQ(early + Drain(pty.master), "y");
-}
-
 TEST(HostTerminal, BellFollowsThePendingFrameInOneWrite) {
   Pty pty;
   HostTerminal terminal(pty.slave, pty.slave);
@@ -176,6 +149,29 @@ class HostTerminalOnAFakeClock : public ::testing::Test {
   void TearDown() override { InstallClock(nullptr); }
   FakeClock clock_;
 };
+
+TEST_F(HostTerminalOnAFakeClock, RefreshSendsOnlyChangesAndFlushSendsAHeldFrameAtOnce) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().SetCursorVisible(false);
+  terminal.Refresh();
+  std::string first = Drain(pty.master);
+  EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
+  EXPECT_GT(first.size(), 80u * 25u);
+
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // nothing changed, nothing sent
+
+  clock_.AdvanceMilliseconds(20);
+  terminal.Screen().Put(3, 4, {'x', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master), "\x1b[5;4Hx");
+  terminal.Screen().Put(4, 4, {'y', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: too soon for another frame
+  terminal.Flush();
+  EXPECT_EQ(Drain(pty.master), "y");
+}
 
 TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
   Pty pty;
