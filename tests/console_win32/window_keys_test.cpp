@@ -12,7 +12,7 @@
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/startup.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 // A message of the script: WM_QUIT, or one whose dispatch makes the window procedure append
@@ -105,4 +105,4 @@ TEST_F(WindowKeysDeathTest, QuitMessageEndsTheProgramWith255AfterTheExitProcedur
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -8,8 +8,10 @@
 
 #include "platform/win32/fake_ddraw.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 int windowToken;
 HWND const kWindow = &windowToken;
@@ -276,4 +278,4 @@ TEST_F(DirectDrawTest, TheCallLogNamesTheInterfaceOfEachCall) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

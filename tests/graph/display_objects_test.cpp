@@ -8,7 +8,7 @@
 #include "lib/graph/palette.h"
 #include "platform/win32/fake_ddraw.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 using win32::CountLiveDisplayObjects;
@@ -100,4 +100,4 @@ TEST_F(DisplayObjects, ReleaseStartsWithThePalette) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

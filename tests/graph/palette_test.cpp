@@ -9,7 +9,7 @@
 #include "lib/graph/display_objects.h"
 #include "platform/win32/fake_ddraw.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 struct Rgb {
@@ -153,4 +153,4 @@ TEST_F(ApplyPaletteTest, FailuresAreReportedByTheResultOnly) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -18,7 +18,7 @@
 #include "platform/win32/window_system.h"
 #include "tests/graph_window/hooked_display.h"
 
-namespace karn::test {
+namespace karn::testing {
 
 class GraphicsFixture : public ::testing::Test {
  protected:
@@ -63,4 +63,4 @@ class GraphicsFixture : public ::testing::Test {
   int cursorCountAtStart_ = 0;
 };
 
-}  // namespace karn::test
+}  // namespace karn::testing

@@ -12,7 +12,7 @@
 #include "lib/runtime/exit_chain.h"
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 
 using namespace win32;
@@ -282,4 +282,4 @@ TEST_F(WindowProcedure, AQuitMessageTakenByTheKeyTestEnds255) {
 }
 
 }  // namespace
-}  // namespace karn::test
+}  // namespace karn::testing

@@ -14,7 +14,7 @@
 #include "lib/graph/mouse.h"
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 
 struct Step {
@@ -219,4 +219,4 @@ TEST_F(ScribbleDeathTest, WithoutAScreenItSaysSoAndEndsWith0) {
 }
 
 }  // namespace
-}  // namespace karn::test
+}  // namespace karn::testing

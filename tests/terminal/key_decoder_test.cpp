@@ -7,8 +7,10 @@
 
 #include "tests/terminal/event_printing.h"
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 InputEvent Key(uint8_t character, uint8_t scanCode, uint8_t virtualKey, uint8_t modifiers = 0,
                char32_t unicode = 0) {
@@ -204,7 +206,7 @@ TEST(KeyDecoder, PrefixesLeftHangingResolveAtTheTimeout) {
     InputEvent e;
     while (decoder.Next(e, 49)) events.push_back(e);
     while (decoder.Next(e, 50)) events.push_back(e);
-    EXPECT_EQ(events, c.expected) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(events, c.expected) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(decoder.PendingByteCount(), 0u);
     // Nothing of it comes back later.
     FeedAt(decoder, "z", 100);
@@ -227,4 +229,4 @@ TEST(KeyDecoder, OverlongSequenceIsSkippedToItsFinalByte) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing

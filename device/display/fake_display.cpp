@@ -1,4 +1,4 @@
-#include "device/display/display_fake.h"
+#include "device/display/fake_display.h"
 
 namespace device {
 
