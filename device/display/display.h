@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "device/keyboard/pc_keyboard.h"
 #include "device/seam/device_slot.h"
 
 namespace device {
@@ -24,24 +25,15 @@ enum class DisplayEventKind : uint8_t {
   Quit,          // the host asked the program to end (not a window close)
 };
 
-// Modifier keys held with a key event.
-enum KeyModifier : uint16_t {
-  kModShift = 0x01,
-  kModCtrl = 0x02,
-  kModAlt = 0x04,   // either Alt key
-  kModCaps = 0x08,  // Caps Lock on
-  kModNum = 0x10,   // Num Lock on
-};
-
 enum class PointerButton : uint8_t { None = 0, Left = 1, Middle = 2, Right = 3 };
 
 struct DisplayEvent {
   DisplayEventKind kind = DisplayEventKind::KeyDown;
-  // Keys: the key's position as a USB HID keyboard usage (4 = A, 41 = Esc, ...), the
-  // character the host's layout puts on it without modifiers (0 for none), the modifiers,
-  // and whether the key is repeating while held.
-  uint16_t scanCode = 0;
-  uint32_t key = 0;
+  // Keys: the key's position as a USB HID keyboard usage (usage::kA, ...), the character
+  // the host's layout puts on it without modifiers (0 for none), the modifiers (kModShift,
+  // kModCtrl, kModAlt, kModCaps, kModNum), and whether the key is repeating while held.
+  uint16_t usage = 0;
+  uint32_t layoutCharacter = 0;
   uint16_t modifiers = 0;
   bool repeat = false;
   char text[8] = {};  // TextInput: UTF-8, NUL-terminated

@@ -61,6 +61,12 @@ bool Named(const char* variable) {
   return value != nullptr && value[0] != '\0';
 }
 
+// SDL numbers keys by their USB usages, so its scan code is the event's usage as it stands.
+static_assert(SDL_SCANCODE_A == usage::kA && SDL_SCANCODE_0 == usage::k0 &&
+              SDL_SCANCODE_ESCAPE == usage::kEscape && SDL_SCANCODE_F12 == usage::kF12 &&
+              SDL_SCANCODE_KP_PERIOD == usage::kKeypadPeriod &&
+              SDL_SCANCODE_LCTRL == usage::kLeftCtrl && SDL_SCANCODE_RGUI == usage::kRightWindows);
+
 uint16_t Modifiers(uint16_t sdl) {
   uint16_t mods = 0;
   if (sdl & KMOD_SHIFT) mods |= kModShift;
@@ -309,9 +315,9 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       event.kind = sdl.type == SDL_KEYDOWN ? DisplayEventKind::KeyDown : DisplayEventKind::KeyUp;
-      event.scanCode = static_cast<uint16_t>(sdl.key.keysym.scancode);
+      event.usage = static_cast<uint16_t>(sdl.key.keysym.scancode);
       const SDL_Keycode sym = sdl.key.keysym.sym;
-      event.key = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<uint32_t>(sym);
+      event.layoutCharacter = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<uint32_t>(sym);
       event.modifiers = Modifiers(sdl.key.keysym.mod);
       event.repeat = sdl.key.repeat != 0;
       return true;

@@ -1,72 +1,25 @@
-// The keys of characters: where each one lies on a US keyboard, and the Ctrl keys that type
-// the control codes.
+// The keys of characters: where each one lies on a US keyboard (the keyboard table), and the
+// Ctrl keys that type the control codes.
 
 #include "device/charset/cp437.h"
+#include "device/keyboard/pc_keyboard.h"
 #include "device/terminal/key_decoder_parts.h"
 
 namespace device::decoding {
 namespace {
 
-// Scan code, virtual key and Shift of a printable ASCII character on a US keyboard.
+// Scan code, virtual key and Shift of a character on a US keyboard.
 struct AsciiKey {
   uint8_t scanCode;
   uint8_t virtualKey;
   bool shift;
 };
 
-// The letters a .. z; their virtual keys are the upper-case letters.
-constexpr uint8_t kLetterScanCodes[26] = {
-    scan::kA, scan::kB, scan::kC, scan::kD, scan::kE, scan::kF, scan::kG, scan::kH, scan::kI,
-    scan::kJ, scan::kK, scan::kL, scan::kM, scan::kN, scan::kO, scan::kP, scan::kQ, scan::kR,
-    scan::kS, scan::kT, scan::kU, scan::kV, scan::kW, scan::kX, scan::kY, scan::kZ,
-};
-
-struct SymbolKey {
-  char plain;
-  char shifted;
-  uint8_t scanCode;
-  uint8_t virtualKey;
-};
-
-// clang-format off
-constexpr SymbolKey kSymbolKeys[] = {
-    {'-', '_', scan::kMinus, vk::kOemMinus},
-    {'=', '+', scan::kEquals, vk::kOemPlus},
-    {'[', '{', scan::kLeftBracket, vk::kOemLeftBracket},
-    {']', '}', scan::kRightBracket, vk::kOemRightBracket},
-    {';', ':', scan::kSemicolon, vk::kOemSemicolon},
-    {'\'', '"', scan::kApostrophe, vk::kOemApostrophe},
-    {'`', '~', scan::kGrave, vk::kOemGrave},
-    {'\\', '|', scan::kBackslash, vk::kOemBackslash},
-    {',', '<', scan::kComma, vk::kOemComma},
-    {'.', '>', scan::kPeriod, vk::kOemPeriod},
-    {'/', '?', scan::kSlash, vk::kOemSlash},
-    {' ', ' ', scan::kSpace, vk::kSpace},
-};
-// clang-format on
-
-// The digit row: 1 .. 9 then 0, and what Shift types on each key.
-constexpr char kShiftedDigits[] = "!@#$%^&*()";
-
-uint8_t DigitScanCode(char digit) {
-  return digit == '0' ? scan::k0 : static_cast<uint8_t>(scan::k1 + (digit - '1'));
-}
-
 AsciiKey AsciiKeyOf(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return {kLetterScanCodes[c - 'a'], static_cast<uint8_t>(c - 32), false};
-  if (c >= 'A' && c <= 'Z') return {kLetterScanCodes[c - 'A'], c, true};
-  if (c >= '0' && c <= '9') return {DigitScanCode(static_cast<char>(c)), c, false};
-  for (const SymbolKey& s : kSymbolKeys) {
-    if (c == static_cast<uint8_t>(s.plain)) return {s.scanCode, s.virtualKey, false};
-    if (c == static_cast<uint8_t>(s.shifted)) return {s.scanCode, s.virtualKey, true};
-  }
-  for (int i = 0; i < 10; ++i) {
-    if (c == static_cast<uint8_t>(kShiftedDigits[i])) {
-      const char digit = static_cast<char>(i == 9 ? '0' : '1' + i);
-      return {DigitScanCode(digit), static_cast<uint8_t>(digit), true};
-    }
-  }
-  return {0, 0, false};
+  bool shift = false;
+  const PcKey* key = PcKeyTyping(static_cast<char>(c), shift);
+  if (key == nullptr) return {0, 0, false};
+  return {key->scanCode, key->virtualKey, shift};
 }
 
 InputEvent KeyWith(uint8_t character, uint8_t scanCode, uint8_t virtualKey, uint8_t modifiers,
@@ -89,23 +42,23 @@ InputEvent ByteKey(uint8_t c, uint8_t modifiers) {
       return KeyWith(0, scan::k2, vk::k2, ctrl, 0);
     case 0x08:
     case 0x7F:
-      return KeyWith(8, scan::kBackspace, vk::kBack, modifiers, 8);
+      return KeyWith(8, scan::kBackspace, vk::kBackspace, modifiers, 8);
     case 0x09:
       return KeyWith(9, scan::kTab, vk::kTab, modifiers, 9);
     case 0x0A:  // Ctrl+Enter
-      return KeyWith(10, scan::kEnter, vk::kReturn, ctrl, 10);
+      return KeyWith(10, scan::kEnter, vk::kEnter, ctrl, 10);
     case 0x0D:
-      return KeyWith(13, scan::kEnter, vk::kReturn, modifiers, 13);
+      return KeyWith(13, scan::kEnter, vk::kEnter, modifiers, 13);
     case kEsc:
       return KeyWith(27, scan::kEscape, vk::kEscape, modifiers, 27);
     case 0x1C:  // Ctrl+Backslash
-      return KeyWith(c, scan::kBackslash, vk::kOemBackslash, ctrl, c);
+      return KeyWith(c, scan::kBackslash, vk::kBackslash, ctrl, c);
     case 0x1D:  // Ctrl+]
-      return KeyWith(c, scan::kRightBracket, vk::kOemRightBracket, ctrl, c);
+      return KeyWith(c, scan::kRightBracket, vk::kRightBracket, ctrl, c);
     case 0x1E:  // Ctrl+Shift+6 (Ctrl+^)
       return KeyWith(c, scan::k6, vk::k6, static_cast<uint8_t>(ctrl | kModShift), c);
     case 0x1F:  // Ctrl+- (Ctrl+_)
-      return KeyWith(c, scan::kMinus, vk::kOemMinus, ctrl, c);
+      return KeyWith(c, scan::kMinus, vk::kMinus, ctrl, c);
     default:
       break;
   }

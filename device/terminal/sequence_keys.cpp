@@ -27,7 +27,7 @@ constexpr SequenceEntry kSequences[] = {
     {kLetter, 0, 'D', scan::kLeft, vk::kLeft, kGrey},           // CSI D, SS3 D: Left
     {kLetter, 0, 'H', scan::kHome, vk::kHome, kGrey},           // CSI H, SS3 H: Home (xterm)
     {kLetter, 0, 'F', scan::kEnd, vk::kEnd, kGrey},             // CSI F, SS3 F: End (xterm)
-    {kLetter, 0, 'E', scan::kKeypad5, vk::kClear, false},       // CSI E, SS3 E: keypad 5
+    {kLetter, 0, 'E', scan::kKeypad5, vk::kKeypad5WithoutNumLock, false},  // CSI E, SS3 E: keypad 5
     {kLetter, 0, 'P', scan::kF1, vk::kF1, false},               // SS3 P, CSI 1;m P: F1
     {kLetter, 0, 'Q', scan::kF2, vk::kF2, false},               // SS3 Q, CSI 1;m Q: F2
     {kLetter, 0, 'R', scan::kF3, vk::kF3, false},               // SS3 R, CSI 1;m R: F3
@@ -38,8 +38,8 @@ constexpr SequenceEntry kSequences[] = {
     {kTilde, 3, '~', scan::kDelete, vk::kDelete, kGrey},        // CSI 3 ~: Delete
     {kTilde, 4, '~', scan::kEnd, vk::kEnd, kGrey},              // CSI 4 ~: End (VT220, tmux)
     {kTilde, 8, '~', scan::kEnd, vk::kEnd, kGrey},              // CSI 8 ~: End (rxvt)
-    {kTilde, 5, '~', scan::kPageUp, vk::kPrior, kGrey},         // CSI 5 ~: Page Up
-    {kTilde, 6, '~', scan::kPageDown, vk::kNext, kGrey},        // CSI 6 ~: Page Down
+    {kTilde, 5, '~', scan::kPageUp, vk::kPageUp, kGrey},        // CSI 5 ~: Page Up
+    {kTilde, 6, '~', scan::kPageDown, vk::kPageDown, kGrey},    // CSI 6 ~: Page Down
     {kTilde, 11, '~', scan::kF1, vk::kF1, false},               // CSI 11 ~: F1 (rxvt)
     {kTilde, 12, '~', scan::kF2, vk::kF2, false},               // CSI 12 ~: F2 (rxvt)
     {kTilde, 13, '~', scan::kF3, vk::kF3, false},               // CSI 13 ~: F3 (rxvt)

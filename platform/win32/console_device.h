@@ -1,7 +1,7 @@
 #pragma once
 // What the console services sit on: the cells of a screen with a cursor, and a source of
 // input records. The host console (console_terminal.h) puts both on the terminal device;
-// tests install a FakeConsole (console_fake.h) through InstallConsoleDevice, so the console
+// tests install a FakeConsole (fake_console.h) through InstallConsoleDevice, so the console
 // services under test are the ones that ship.
 //
 // Threads: the screen side is only used under the console's screen lock; the input side is

@@ -5,7 +5,8 @@
 //
 // The interfaces are reference-counted objects as on Windows: every object handed out carries
 // one reference for the caller, AddRef adds one, Release drops one and returns what is left.
-// The display behind them (its modes, its faults, the frame it shows) is in ddraw_display.h.
+// The display behind them (its modes, the frame it shows) is in ddraw_display.h, the driver
+// under it in ddraw_driver.h.
 
 #include "platform/win32/types.h"
 

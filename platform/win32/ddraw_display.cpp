@@ -3,11 +3,9 @@
 
 #include "platform/win32/ddraw_display.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "device/seam/device_slot.h"
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/window_system.h"
 
@@ -17,6 +15,10 @@ namespace {
 // The screen as the window manager has it: every size up to the desktop's at each depth.
 class HostDisplayDriver final : public DisplayDriver {
  public:
+  HRESULT OpenDirectDraw(IDirectDraw** directDraw) override {
+    *directDraw = ddraw_detail::MakeDisplayObject();
+    return DD_OK;
+  }
   DisplayMode DesktopMode() override {
     device::ScreenSize desktop = window_system::Display().DesktopSize();
     return DisplayMode{desktop.width, desktop.height, 32};
@@ -29,7 +31,6 @@ class HostDisplayDriver final : public DisplayDriver {
            mode.height <= desktop.height;
   }
   DWORD RowPaddingBytes() override { return 0; }
-  HRESULT Answer(DriverOperation) override { return DD_OK; }
   HRESULT TakeDisplay(HWND window) override {
     if (!window_system::IsWindow(window)) return DDERR_INVALIDPARAMS;
     window_system::BindDisplay(window);
@@ -42,8 +43,6 @@ class HostDisplayDriver final : public DisplayDriver {
   void ModeSet(const DisplayMode& mode) override {
     window_system::HoldMode(mode.width, mode.height, mode.bitsPerPixel, ShownPage);
   }
-  bool KeepsCallLines() override { return false; }
-  void CallLine(const char*) override {}
 
  private:
   static bool ShownPage(device::PageView& page) {
@@ -67,9 +66,13 @@ DisplayDriver* MakeHostDriver() {
   return new HostDisplayDriver();
 }
 
+device::DeviceSlot<DisplayDriver> driverSlot(MakeHostDriver);
+
 }  // namespace
 
-device::DeviceSlot<DisplayDriver> CurrentDisplayDriver(MakeHostDriver);
+void InstallDisplayDriver(DisplayDriver* driver) {
+  driverSlot.Install(driver);
+}
 
 namespace ddraw_detail {
 
@@ -79,18 +82,7 @@ SharedDisplay& Shared() {
 }
 
 DisplayDriver& Driver() {
-  return CurrentDisplayDriver.Current();
-}
-
-void NoteCall(const char* format, ...) {
-  DisplayDriver& driver = Driver();
-  if (!driver.KeepsCallLines()) return;
-  char line[160];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(line, sizeof(line), format, arguments);
-  va_end(arguments);
-  driver.CallLine(line);
+  return driverSlot.Current();
 }
 
 }  // namespace ddraw_detail
@@ -109,10 +101,6 @@ ColourMasks MasksForDepth(DWORD bitsPerPixel) {
   }
 }
 
-LiveDisplayObjects CountLiveDisplayObjects() {
-  return ddraw_detail::Shared().live;
-}
-
 DisplayMode CurrentDisplayMode() {
   const ddraw_detail::SharedDisplay& shared = ddraw_detail::Shared();
   return shared.modeSet ? shared.mode : ddraw_detail::Driver().DesktopMode();
@@ -127,10 +115,10 @@ bool QueryDisplayFrame(DisplayFrame* frame) {
   frame->height = primary->Height();
   frame->bitsPerPixel = primary->BitsPerPixel();
   frame->masks = MasksForDepth(primary->BitsPerPixel());
-  const ddraw_detail::Palette* palette = primary->AttachedPalette();
+  IDirectDrawPalette* palette = primary->AttachedPalette();
   frame->hasPalette = palette != nullptr;
   if (palette != nullptr) {
-    std::memcpy(frame->palette, palette->Entries(), sizeof(frame->palette));
+    palette->GetEntries(0, 0, 256, frame->palette);
   } else {
     std::memset(frame->palette, 0, sizeof(frame->palette));
   }
@@ -138,23 +126,11 @@ bool QueryDisplayFrame(DisplayFrame* frame) {
 }
 
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer) {
-  HRESULT result = DD_OK;
-  int id = 0;
-  if (directDraw == nullptr) {
-    result = DDERR_INVALIDPARAMS;
-  } else {
-    *directDraw = nullptr;
-    if (outer != nullptr) {
-      result = CLASS_E_NOAGGREGATION;
-    } else if (driver != nullptr) {
-      result = DDERR_INVALIDPARAMS;
-    } else if ((result = ddraw_detail::Driver().Answer(DriverOperation::Create)) == DD_OK) {
-      *directDraw = ddraw_detail::MakeDisplayObject(&id);
-    }
-  }
-  ddraw_detail::NoteCall("DirectDrawCreate = 0x%X (directdraw#%d)", static_cast<unsigned>(result),
-                         id);
-  return result;
+  if (directDraw == nullptr) return DDERR_INVALIDPARAMS;
+  *directDraw = nullptr;
+  if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+  if (driver != nullptr) return DDERR_INVALIDPARAMS;
+  return ddraw_detail::Driver().OpenDirectDraw(directDraw);
 }
 
 }  // namespace win32

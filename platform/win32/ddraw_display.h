@@ -1,7 +1,7 @@
 #pragma once
-// The display behind the DirectDraw substitute: its modes, the objects alive, and the frame
-// (page 0 and its palette) that the screen shows. Surface memory is ordinary memory; a row
-// may be longer than its pixels.
+// The display behind the DirectDraw substitute: its modes and the frame (page 0 and its
+// palette) that the screen shows. Surface memory is ordinary memory; a row may be longer than
+// its pixels.
 //
 // Everything here runs on the program's main thread, as DirectDraw itself does.
 
@@ -25,14 +25,6 @@ ColourMasks MasksForDepth(DWORD bitsPerPixel);
 
 // The depths every size up to the desktop's is offered at.
 constexpr DWORD kDisplayDepths[] = {8, 15, 16, 24, 32};
-
-// Objects alive now, by kind.
-struct LiveDisplayObjects {
-  int displayObjects;
-  int surfaces;  // primary surfaces and back buffers
-  int palettes;
-};
-LiveDisplayObjects CountLiveDisplayObjects();
 
 // The mode the display is in now: the desktop mode unless a display object set one.
 DisplayMode CurrentDisplayMode();

@@ -18,17 +18,10 @@ struct SharedDisplay {
   bool modeSet = false;  // the owner set a mode (else the desktop mode is in force)
   DisplayMode mode{0, 0, 0};
   Surface* primary = nullptr;
-  int nextDisplayObjectId = 1;
-  int nextSurfaceId = 1;
-  int nextPaletteId = 1;
-  LiveDisplayObjects live{0, 0, 0};
 };
 
 SharedDisplay& Shared();
 DisplayDriver& Driver();
-
-// Hands one printf-formatted call line to the driver when it keeps them.
-void NoteCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class Palette final : public IDirectDrawPalette {
  public:
@@ -40,13 +33,9 @@ class Palette final : public IDirectDrawPalette {
   HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries) override;
   HRESULT SetEntries(DWORD flags, DWORD base, DWORD count, const PALETTEENTRY* entries) override;
 
-  const PALETTEENTRY* Entries() const { return entries_; }
-  int Id() const { return id_; }
-
  private:
-  ~Palette();
+  ~Palette() = default;
 
-  int id_;
   ULONG references_ = 1;
   PALETTEENTRY entries_[256];
 };
@@ -76,14 +65,10 @@ class Surface final : public IDirectDrawSurface {
   DWORD Width() const { return width_; }
   DWORD Height() const { return height_; }
   DWORD BitsPerPixel() const { return bitsPerPixel_; }
-  const Palette* AttachedPalette() const { return palette_; }
-  int Id() const { return id_; }
+  IDirectDrawPalette* AttachedPalette() const { return palette_; }
 
  private:
-  HRESULT LockInto(RECT* rect, DDSURFACEDESC* description);
-
   DisplayObject* owner_;
-  int id_;
   DWORD width_;
   DWORD height_;
   DWORD bitsPerPixel_;
@@ -92,11 +77,11 @@ class Surface final : public IDirectDrawSurface {
   ULONG references_;
   bool locked_ = false;
   std::vector<BYTE> memory_;
-  Palette* palette_ = nullptr;
+  IDirectDrawPalette* palette_ = nullptr;
   std::unique_ptr<Surface> backBuffer_;
 };
 
 // Makes a display object; its IDirectDraw interface carries the caller's reference.
-IDirectDraw* MakeDisplayObject(int* id);
+IDirectDraw* MakeDisplayObject();
 
 }  // namespace win32::ddraw_detail

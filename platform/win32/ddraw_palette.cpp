@@ -6,13 +6,8 @@
 
 namespace win32::ddraw_detail {
 
-Palette::Palette(const PALETTEENTRY* entries) : id_(Shared().nextPaletteId++) {
+Palette::Palette(const PALETTEENTRY* entries) {
   std::memcpy(entries_, entries, sizeof(entries_));
-  ++Shared().live.palettes;
-}
-
-Palette::~Palette() {
-  --Shared().live.palettes;
 }
 
 HRESULT Palette::QueryInterface(const GUID& interfaceId, void** object) {
@@ -26,7 +21,6 @@ HRESULT Palette::QueryInterface(const GUID& interfaceId, void** object) {
 
 ULONG Palette::Release() {
   ULONG left = --references_;
-  NoteCall("palette#%d.Release = %u", id_, left);
   if (left == 0) delete this;
   return left;
 }

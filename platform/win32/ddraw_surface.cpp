@@ -21,7 +21,6 @@ constexpr BYTE kFreshSurfaceByte = 0x5A;
 
 Surface::Surface(DisplayObject* owner, const DisplayMode& mode, bool primary)
     : owner_(owner),
-      id_(Shared().nextSurfaceId++),
       width_(mode.width),
       height_(mode.height),
       bitsPerPixel_(mode.bitsPerPixel),
@@ -29,15 +28,12 @@ Surface::Surface(DisplayObject* owner, const DisplayMode& mode, bool primary)
              RoundUpTo4(Driver().RowPaddingBytes())),
       primary_(primary),
       references_(primary ? 1 : 0),
-      memory_(static_cast<size_t>(pitch_) * height_, kFreshSurfaceByte) {
-  ++Shared().live.surfaces;
-}
+      memory_(static_cast<size_t>(pitch_) * height_, kFreshSurfaceByte) {}
 
 Surface::~Surface() {
   if (palette_ != nullptr) palette_->Release();
   backBuffer_.reset();
   if (Shared().primary == this) Shared().primary = nullptr;
-  --Shared().live.surfaces;
 }
 
 HRESULT Surface::QueryInterface(const GUID& interfaceId, void** object) {
@@ -52,7 +48,6 @@ HRESULT Surface::QueryInterface(const GUID& interfaceId, void** object) {
 ULONG Surface::Release() {
   if (references_ > 0) --references_;
   ULONG left = references_;
-  NoteCall("surface#%d.Release = %u", id_, left);
   if (left == 0 && primary_) delete this;
   return left;
 }
@@ -60,56 +55,32 @@ ULONG Surface::Release() {
 HRESULT Surface::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** attached) {
   if (caps == nullptr || attached == nullptr) return DDERR_INVALIDPARAMS;
   *attached = nullptr;
-  HRESULT result = Driver().Answer(DriverOperation::GetAttachedSurface);
-  if (result != DD_OK) {
-  } else if ((caps->dwCaps & DDSCAPS_BACKBUFFER) == 0 || backBuffer_ == nullptr) {
-    result = DDERR_NOTFOUND;
-  } else {
-    backBuffer_->AddRef();
-    *attached = backBuffer_.get();
-  }
-  NoteCall("surface#%d.GetAttachedSurface(0x%X) = 0x%X", id_, caps->dwCaps,
-           static_cast<unsigned>(result));
-  return result;
-}
-
-HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC* description, DWORD flags, HANDLE) {
-  HRESULT result = LockInto(rect, description);
-  NoteCall("surface#%d.Lock(%s, 0x%X) = 0x%X", id_, rect == nullptr ? "whole" : "rect", flags,
-           static_cast<unsigned>(result));
-  return result;
+  if ((caps->dwCaps & DDSCAPS_BACKBUFFER) == 0 || backBuffer_ == nullptr) return DDERR_NOTFOUND;
+  backBuffer_->AddRef();
+  *attached = backBuffer_.get();
+  return DD_OK;
 }
 
 HRESULT Surface::Unlock(void*) {
   HRESULT result = locked_ ? DD_OK : DDERR_NOTLOCKED;
   locked_ = false;
-  NoteCall("surface#%d.Unlock = 0x%X", id_, static_cast<unsigned>(result));
   return result;
 }
 
+// Any IDirectDrawPalette attaches: it is held through its interface and read with GetEntries.
 HRESULT Surface::SetPalette(IDirectDrawPalette* palette) {
-  HRESULT result = Driver().Answer(DriverOperation::SetPalette);
-  if (result != DD_OK) {
-  } else if (bitsPerPixel_ != 8) {
-    result = DDERR_INVALIDPIXELFORMAT;
-  } else {
-    auto* next = static_cast<Palette*>(palette);
-    if (next != nullptr) next->AddRef();
-    if (palette_ != nullptr) palette_->Release();
-    palette_ = next;
-  }
-  NoteCall("surface#%d.SetPalette(palette#%d) = 0x%X", id_,
-           palette == nullptr ? 0 : static_cast<Palette*>(palette)->Id(),
-           static_cast<unsigned>(result));
-  return result;
+  if (bitsPerPixel_ != 8) return DDERR_INVALIDPIXELFORMAT;
+  if (palette != nullptr) palette->AddRef();
+  if (palette_ != nullptr) palette_->Release();
+  palette_ = palette;
+  return DD_OK;
 }
 
-HRESULT Surface::LockInto(RECT* rect, DDSURFACEDESC* description) {
+HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC* description, DWORD, HANDLE) {
   if (description == nullptr || description->dwSize != sizeof(DDSURFACEDESC)) {
     return DDERR_INVALIDPARAMS;
   }
   if (locked_) return DDERR_SURFACEBUSY;
-  if (HRESULT refused = Driver().Answer(DriverOperation::Lock)) return refused;
   DWORD bytesPerPixel = BytesPerPixelOf(bitsPerPixel_);
   size_t offset = 0;
   if (rect != nullptr) {

@@ -113,7 +113,8 @@ constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
 
-// Virtual keys (letters and digits are their upper-case ASCII codes).
+// Virtual keys (letters and digits are their upper-case ASCII codes). They are the keyboard
+// table's (device/keyboard/pc_keys.def): user32_keys.cpp checks every one against it.
 constexpr BYTE VK_CANCEL = 0x03;
 constexpr BYTE VK_BACK = 0x08;
 constexpr BYTE VK_CLEAR = 0x0C;

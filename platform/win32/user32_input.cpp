@@ -41,17 +41,17 @@ WPARAM MouseKeyState() {
 void PostKey(const DisplayEvent& event) {
   const bool down = event.kind == DisplayEventKind::KeyDown;
   keyboard::KeyIdentity key =
-      keyboard::IdentifyKey(event.scanCode, (event.modifiers & device::kModNum) != 0);
+      keyboard::IdentifyKey(event.usage, (event.modifiers & device::kModNum) != 0);
   if (key.virtualKey == 0) return;
   // Another layout: letters take their virtual key from the layout's character.
-  const bool otherLayout =
-      event.key != 0 && event.key < 0x80 && event.key != keyboard::UsBaseCharacter(key.virtualKey);
-  if (otherLayout && event.key >= 'a' && event.key <= 'z') {
-    key.virtualKey = static_cast<BYTE>(event.key - 'a' + 'A');
+  const bool otherLayout = event.layoutCharacter != 0 && event.layoutCharacter < 0x80 &&
+                           event.layoutCharacter != keyboard::UsBaseCharacter(key.virtualKey);
+  if (otherLayout && event.layoutCharacter >= 'a' && event.layoutCharacter <= 'z') {
+    key.virtualKey = static_cast<BYTE>(event.layoutCharacter - 'a' + 'A');
   }
   // Ctrl+Pause is Ctrl+Break.
   if (key.virtualKey == VK_PAUSE && (event.modifiers & device::kModCtrl) != 0) {
-    key = keyboard::KeyIdentity{VK_CANCEL, 0x46, true};
+    key = keyboard::kBreakKey;
   }
   uint16_t modifiers = event.modifiers;
   if (key.virtualKey == VK_MENU) {
@@ -68,7 +68,7 @@ void PostKey(const DisplayEvent& event) {
   uint16_t character = 0;
   held.awaitingText = false;
   if (down) {
-    if (otherLayout && !ctrl && !alt && event.key >= 0x20) {
+    if (otherLayout && !ctrl && !alt && event.layoutCharacter >= 0x20) {
       held.awaitingText = true;  // the text event brings the layout's character
     } else {
       character = keyboard::UsCharacter(key.virtualKey, modifiers);

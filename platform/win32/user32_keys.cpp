@@ -1,152 +1,87 @@
 #include "platform/win32/user32_keys.h"
 
-#include "device/display/display.h"
-
 namespace win32::keyboard {
 namespace {
 
-struct UsageEntry {
-  uint16_t usage;
-  KeyIdentity key;
-};
+using device::PcKey;
+namespace vk = device::vk;
 
-// Usages 4 to 29 are the letters A to Z, 30 to 39 the digits 1 to 9 and 0 (below).
-constexpr BYTE kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// user32.h names the virtual keys as lib/ calls them; they are the keyboard table's.
+static_assert(VK_CANCEL == vk::kBreak);
+static_assert(VK_BACK == vk::kBackspace && VK_TAB == vk::kTab && VK_RETURN == vk::kEnter &&
+              VK_RETURN == vk::kKeypadEnter && VK_ESCAPE == vk::kEscape && VK_SPACE == vk::kSpace);
+static_assert(VK_SHIFT == vk::kLeftShift && VK_SHIFT == vk::kRightShift &&
+              VK_CONTROL == vk::kLeftCtrl && VK_CONTROL == vk::kRightCtrl &&
+              VK_MENU == vk::kLeftAlt && VK_MENU == vk::kRightAlt && VK_LWIN == vk::kLeftWindows &&
+              VK_RWIN == vk::kRightWindows);
+static_assert(VK_PAUSE == vk::kPause && VK_CAPITAL == vk::kCapsLock &&
+              VK_SNAPSHOT == vk::kPrintScreen && VK_NUMLOCK == vk::kNumLock &&
+              VK_SCROLL == vk::kScrollLock);
+static_assert(VK_PRIOR == vk::kPageUp && VK_NEXT == vk::kPageDown && VK_END == vk::kEnd &&
+              VK_HOME == vk::kHome && VK_LEFT == vk::kLeft && VK_UP == vk::kUp &&
+              VK_RIGHT == vk::kRight && VK_DOWN == vk::kDown && VK_INSERT == vk::kInsert &&
+              VK_DELETE == vk::kDelete);
+static_assert(VK_NUMPAD0 == vk::kKeypad0 && VK_NUMPAD0 + 9 == vk::kKeypad9 &&
+              VK_DECIMAL == vk::kKeypadPeriod && VK_MULTIPLY == vk::kKeypadAsterisk &&
+              VK_ADD == vk::kKeypadPlus && VK_SUBTRACT == vk::kKeypadMinus &&
+              VK_DIVIDE == vk::kKeypadSlash && VK_CLEAR == vk::kKeypad5WithoutNumLock);
+static_assert(VK_F1 == vk::kF1 && VK_F4 == vk::kF4 && VK_F10 == vk::kF10 && VK_F11 == vk::kF11 &&
+              VK_F12 == vk::kF12);
+static_assert(VK_OEM_1 == vk::kSemicolon && VK_OEM_PLUS == vk::kEquals &&
+              VK_OEM_COMMA == vk::kComma && VK_OEM_MINUS == vk::kMinus &&
+              VK_OEM_PERIOD == vk::kPeriod && VK_OEM_2 == vk::kSlash && VK_OEM_3 == vk::kGrave &&
+              VK_OEM_4 == vk::kLeftBracket && VK_OEM_5 == vk::kBackslash &&
+              VK_OEM_6 == vk::kRightBracket && VK_OEM_7 == vk::kApostrophe);
 
-constexpr UsageEntry kOtherKeys[] = {
-    {40, {VK_RETURN, 0x1C, false}},     {41, {VK_ESCAPE, 0x01, false}},
-    {42, {VK_BACK, 0x0E, false}},       {43, {VK_TAB, 0x0F, false}},
-    {44, {VK_SPACE, 0x39, false}},      {45, {VK_OEM_MINUS, 0x0C, false}},
-    {46, {VK_OEM_PLUS, 0x0D, false}},   {47, {VK_OEM_4, 0x1A, false}},
-    {48, {VK_OEM_6, 0x1B, false}},      {49, {VK_OEM_5, 0x2B, false}},
-    {51, {VK_OEM_1, 0x27, false}},      {52, {VK_OEM_7, 0x28, false}},
-    {53, {VK_OEM_3, 0x29, false}},      {54, {VK_OEM_COMMA, 0x33, false}},
-    {55, {VK_OEM_PERIOD, 0x34, false}}, {56, {VK_OEM_2, 0x35, false}},
-    {57, {VK_CAPITAL, 0x3A, false}},    {68, {VK_F11, 0x57, false}},
-    {69, {VK_F12, 0x58, false}},        {70, {VK_SNAPSHOT, 0x37, true}},
-    {71, {VK_SCROLL, 0x46, false}},     {72, {VK_PAUSE, 0x45, false}},
-    {73, {VK_INSERT, 0x52, true}},      {74, {VK_HOME, 0x47, true}},
-    {75, {VK_PRIOR, 0x49, true}},       {76, {VK_DELETE, 0x53, true}},
-    {77, {VK_END, 0x4F, true}},         {78, {VK_NEXT, 0x51, true}},
-    {79, {VK_RIGHT, 0x4D, true}},       {80, {VK_LEFT, 0x4B, true}},
-    {81, {VK_DOWN, 0x50, true}},        {82, {VK_UP, 0x48, true}},
-    {83, {VK_NUMLOCK, 0x45, true}},     {84, {VK_DIVIDE, 0x35, true}},
-    {85, {VK_MULTIPLY, 0x37, false}},   {86, {VK_SUBTRACT, 0x4A, false}},
-    {87, {VK_ADD, 0x4E, false}},        {88, {VK_RETURN, 0x1C, true}},
-    {224, {VK_CONTROL, 0x1D, false}},   {225, {VK_SHIFT, 0x2A, false}},
-    {226, {VK_MENU, 0x38, false}},      {227, {VK_LWIN, 0x5B, true}},
-    {228, {VK_CONTROL, 0x1D, true}},    {229, {VK_SHIFT, 0x36, false}},
-    {230, {VK_MENU, 0x38, true}},       {231, {VK_RWIN, 0x5C, true}},
-};
+bool IsLetter(const PcKey& key) {
+  return key.character >= 'a' && key.character <= 'z';
+}
 
-// The keypad, usages 89 (1) to 99 (.): scan codes, and the virtual keys with and without
-// Num Lock.
-constexpr BYTE kPadScanCodes[11] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D,
-                                    0x47, 0x48, 0x49, 0x52, 0x53};
-constexpr BYTE kPadNumberKeys[11] = {VK_NUMPAD0 + 1, VK_NUMPAD0 + 2, VK_NUMPAD0 + 3, VK_NUMPAD0 + 4,
-                                     VK_NUMPAD0 + 5, VK_NUMPAD0 + 6, VK_NUMPAD0 + 7, VK_NUMPAD0 + 8,
-                                     VK_NUMPAD0 + 9, VK_NUMPAD0,     VK_DECIMAL};
-constexpr BYTE kPadCursorKeys[11] = {VK_END,  VK_DOWN, VK_NEXT,  VK_LEFT,   VK_CLEAR, VK_RIGHT,
-                                     VK_HOME, VK_UP,   VK_PRIOR, VK_INSERT, VK_DELETE};
-
-// Digits and punctuation with and without Shift on the US layout.
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";
-struct Punctuation {
-  BYTE virtualKey;
-  char plain;
-  char shifted;
-};
-constexpr Punctuation kPunctuation[] = {
-    {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PLUS, '=', '+'}, {VK_OEM_4, '[', '{'},
-    {VK_OEM_6, ']', '}'},      {VK_OEM_5, '\\', '|'},   {VK_OEM_1, ';', ':'},
-    {VK_OEM_7, '\'', '"'},     {VK_OEM_3, '`', '~'},    {VK_OEM_COMMA, ',', '<'},
-    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
-};
+// What Ctrl makes of the key's character: the control codes of letters and [ \ ], a line
+// feed for Enter, DEL for Backspace; Esc, space and the keypad keep theirs; 0 for the rest.
+uint16_t CtrlCharacter(const PcKey& key) {
+  const char c = key.character;
+  if (IsLetter(key)) return static_cast<uint16_t>(c - 'a' + 1);
+  switch (c) {
+    case '[':
+    case '\\':
+    case ']':
+      return static_cast<uint16_t>(c & 0x1F);
+    case '\r':
+      return '\n';
+    case '\b':
+      return 0x7F;
+    case '\x1B':
+    case ' ':
+      return static_cast<uint16_t>(c);
+    default:
+      break;
+  }
+  return device::IsKeypadKey(key) ? static_cast<uint16_t>(c) : 0;
+}
 
 }  // namespace
 
 KeyIdentity IdentifyKey(uint16_t usage, bool numLock) {
-  if (usage >= 4 && usage <= 29) {
-    return KeyIdentity{static_cast<BYTE>('A' + usage - 4), kLetterScanCodes[usage - 4], false};
-  }
-  if (usage >= 30 && usage <= 39) {
-    const BYTE digit = usage == 39 ? '0' : static_cast<BYTE>('1' + usage - 30);
-    return KeyIdentity{digit, static_cast<BYTE>(usage - 28), false};
-  }
-  if (usage >= 58 && usage <= 67) {  // F1 to F10
-    return KeyIdentity{static_cast<BYTE>(VK_F1 + usage - 58), static_cast<BYTE>(0x3B + usage - 58),
-                       false};
-  }
-  if (usage >= 89 && usage <= 99) {
-    const int i = usage - 89;
-    return KeyIdentity{numLock ? kPadNumberKeys[i] : kPadCursorKeys[i], kPadScanCodes[i], false};
-  }
-  for (const UsageEntry& entry : kOtherKeys) {
-    if (entry.usage == usage) return entry.key;
-  }
-  return KeyIdentity{0, 0, false};
+  const PcKey* key = device::PcKeyWithUsage(usage);
+  if (key == nullptr) return KeyIdentity{0, 0, false};
+  return KeyIdentity{numLock ? key->virtualKey : key->virtualKeyWithoutNumLock, key->scanCode,
+                     key->grey};
 }
 
 uint16_t UsCharacter(BYTE vk, uint16_t modifiers) {
-  const bool shift = (modifiers & device::kModShift) != 0;
-  const bool ctrl = (modifiers & device::kModCtrl) != 0;
-  const bool caps = (modifiers & device::kModCaps) != 0;
-  if (vk >= 'A' && vk <= 'Z') {
-    if (ctrl) return static_cast<uint16_t>(vk - 'A' + 1);
-    return static_cast<uint16_t>(shift != caps ? vk : vk - 'A' + 'a');
-  }
-  switch (vk) {
-    case VK_CANCEL:
-      return 3;
-    case VK_ESCAPE:
-      return 27;
-    case VK_RETURN:
-      return ctrl ? 10 : 13;
-    case VK_TAB:
-      return ctrl ? 0 : 9;
-    case VK_BACK:
-      return ctrl ? 127 : 8;
-    case VK_SPACE:
-      return ' ';
-    default:
-      break;
-  }
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return static_cast<uint16_t>('0' + vk - VK_NUMPAD0);
-  switch (vk) {
-    case VK_DECIMAL:
-      return '.';
-    case VK_MULTIPLY:
-      return '*';
-    case VK_ADD:
-      return '+';
-    case VK_SUBTRACT:
-      return '-';
-    case VK_DIVIDE:
-      return '/';
-    default:
-      break;
-  }
-  if (ctrl) {
-    if (vk == VK_OEM_4) return 27;
-    if (vk == VK_OEM_5) return 28;
-    if (vk == VK_OEM_6) return 29;
-    return 0;
-  }
-  if (vk >= '0' && vk <= '9') return static_cast<uint16_t>(shift ? kShiftedDigits[vk - '0'] : vk);
-  for (const Punctuation& p : kPunctuation) {
-    if (p.virtualKey == vk) return static_cast<uint16_t>(shift ? p.shifted : p.plain);
-  }
-  return 0;
+  if (vk == VK_CANCEL) return 3;
+  const PcKey* key = device::PcKeyWithVirtualKey(vk);
+  if (key == nullptr) return 0;
+  if ((modifiers & device::kModCtrl) != 0) return CtrlCharacter(*key);
+  bool shift = (modifiers & device::kModShift) != 0;
+  if (IsLetter(*key) && (modifiers & device::kModCaps) != 0) shift = !shift;
+  return static_cast<uint16_t>(static_cast<unsigned char>(shift ? key->shifted : key->character));
 }
 
 uint16_t UsBaseCharacter(BYTE vk) {
-  if (vk >= 'A' && vk <= 'Z') return static_cast<uint16_t>(vk - 'A' + 'a');
-  if ((vk >= '0' && vk <= '9') || vk == VK_SPACE) return vk;
-  for (const Punctuation& p : kPunctuation) {
-    if (p.virtualKey == vk) return static_cast<uint16_t>(p.plain);
-  }
-  return 0;
+  const PcKey* key = device::PcKeyWithVirtualKey(vk);
+  return key == nullptr ? 0 : static_cast<uint16_t>(static_cast<unsigned char>(key->character));
 }
 
 LPARAM KeyMessageParameter(const KeyIdentity& key, bool altHeld, bool wasDown, bool keyUp) {

@@ -1,10 +1,11 @@
 #pragma once
-// Private to user32: keys of the PC keyboard as the window manager reports them: the
-// virtual key and set-1 scan code of a key position (a USB HID usage), and the character a
-// key makes on the US layout.
+// Private to user32: keys of the PC keyboard (device/keyboard) as the window manager reports
+// them: the virtual key and set-1 scan code of a key position (a USB HID usage), and the
+// character a key makes on the US layout.
 
 #include <cstdint>
 
+#include "device/keyboard/pc_keyboard.h"
 #include "platform/win32/user32.h"
 
 namespace win32::keyboard {
@@ -15,7 +16,10 @@ struct KeyIdentity {
   bool extended;    // a grey key (E0 prefix)
 };
 
-// The key at a HID usage. Without Num Lock the keypad's digits are the cursor keys.
+// Ctrl+Pause.
+constexpr KeyIdentity kBreakKey = {VK_CANCEL, device::scan::kBreak, true};
+
+// The key at a USB usage. Without Num Lock the keypad's digits are the cursor keys.
 KeyIdentity IdentifyKey(uint16_t usage, bool numLock);
 
 // The character a key-down makes on the US layout with the modifiers (device kMod*): Shift

@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST(BandColours, AreThePaintProgramsColumnsWithTheCutsOfTheSixByteReal) {
@@ -62,4 +62,4 @@ TEST(DrawBandIcon, ShowsTheBandBelowABlackAreaWithAWhiteStroke) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

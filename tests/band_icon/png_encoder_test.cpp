@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 uint32_t Word(const std::string& data, size_t at) {
@@ -86,4 +86,4 @@ TEST(EncodePng, WritesAnRgbImageThatReadsBack) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

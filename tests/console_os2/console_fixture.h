@@ -13,9 +13,9 @@
 #include "lib/runtime/text_output.h"
 #include "platform/os2/viocalls.h"
 
-namespace karn {
+namespace karn::testing {
 
-class ConsoleOs2Test : public testing::Test {
+class ConsoleOs2Test : public ::testing::Test {
  protected:
   void SetUpScreen(int columns, int rows) {
     terminal_ = std::make_unique<device::FakeTerminal>(columns, rows);
@@ -67,4 +67,4 @@ class ConsoleOs2Test : public testing::Test {
   std::unique_ptr<device::FakeTerminal> terminal_;
 };
 
-}  // namespace karn
+}  // namespace karn::testing

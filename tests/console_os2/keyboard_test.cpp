@@ -5,7 +5,7 @@
 #include "platform/os2/kbd_key_info.h"
 #include "tests/console_os2/console_fixture.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 std::vector<int> TakeAllCodes(device::FakeTerminal& terminal) {
@@ -103,4 +103,4 @@ TEST_F(ConsoleOs2Test, KeyInfoCarriesTheShiftState) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

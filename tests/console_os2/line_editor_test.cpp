@@ -4,7 +4,7 @@
 
 #include "tests/console_os2/console_fixture.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 // Reads one line from the standard input channel, as a program does.
@@ -70,4 +70,4 @@ TEST_F(ConsoleOs2Test, ReadCallbackHandsOutTheLineAcrossRequests) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

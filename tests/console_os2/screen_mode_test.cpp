@@ -2,7 +2,7 @@
 
 #include "tests/console_os2/console_fixture.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST_F(ConsoleOs2Test, ScreenModeFollowsTheVideoMode) {
@@ -87,9 +87,9 @@ TEST_F(ConsoleOs2Test, ReadCellStringStopsAtTheEndOfTheScreen) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST_F(ConsoleOs2Test, TeletypeWriteMovesWrapsScrollsAndRings) {
@@ -116,4 +116,4 @@ TEST_F(ConsoleOs2Test, TeletypeWriteMovesWrapsScrollsAndRings) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -16,6 +16,7 @@
 #include "platform/os2/screen_pacing.h"
 #include "platform/os2/viocalls.h"
 
+namespace karn::testing {
 namespace {
 
 std::string Drain(int fd) {
@@ -82,3 +83,4 @@ TEST_F(ScreenPacing, AProgramThatNeverPausesStillGetsFrames) {
 }
 
 }  // namespace
+}  // namespace karn::testing

@@ -2,7 +2,7 @@
 
 #include "tests/console_os2/console_fixture.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST_F(ConsoleOs2Test, RunWrapsAtTheRightEdgeOfTheWindow) {
@@ -160,4 +160,4 @@ TEST_F(ConsoleOs2Test, ConsoleWriteCallbackTakesStandardOutput) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -11,7 +11,7 @@
 #include "lib/runtime/startup.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_device.h"
-#include "platform/win32/console_fake.h"
+#include "platform/win32/fake_console.h"
 #include "platform/win32/kernel32.h"
 
 namespace karn::testing {

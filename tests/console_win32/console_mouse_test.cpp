@@ -5,10 +5,10 @@
 #include "lib/graph/mouse.h"
 #include "tests/console_win32/console_fixture.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-class ConsoleMouse : public testing::ConsoleProgramFixture {
+class ConsoleMouse : public ConsoleProgramFixture {
  protected:
   void SetUp() override {
     ConsoleProgramFixture::SetUp();
@@ -31,7 +31,7 @@ TEST_F(ConsoleMouse, ACellToTheRightIsEightMoreAndTheButtonsFollowTheRecords) {
   StartMouse();
   EXPECT_GT(MouseButtonCount, 0u);
   win32::DWORD mode = 0;
-  win32::GetConsoleMode(testing::Input(), &mode);
+  win32::GetConsoleMode(Input(), &mode);
   EXPECT_NE(mode & win32::ENABLE_MOUSE_INPUT, 0u);
   EXPECT_TRUE(console_.MouseInput());
 
@@ -54,4 +54,4 @@ TEST_F(ConsoleMouse, ACellToTheRightIsEightMoreAndTheButtonsFollowTheRecords) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

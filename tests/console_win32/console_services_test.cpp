@@ -6,12 +6,14 @@
 
 #include "platform/win32/console.h"
 #include "platform/win32/console_device.h"
-#include "platform/win32/console_fake.h"
+#include "platform/win32/fake_console.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/kernel32.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 class ConsoleServices : public ::testing::Test {
  protected:
@@ -187,4 +189,4 @@ TEST_F(ConsoleServices, WriteFileIsConsoleOutputOnceTheBufferIsActive) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

@@ -10,8 +10,10 @@
 #include "platform/win32/console_ctrl.h"
 #include "platform/win32/console_ctrl_probe.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 std::atomic<int> ctrlCEvents{0};
 
@@ -55,4 +57,4 @@ TEST_F(ControlSignalsDeathTest, AnotherOwnerLeavesTheSignalsAloneAndHandsThemOn)
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

@@ -7,13 +7,15 @@
 #include "device/terminal/key_event.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_device.h"
-#include "platform/win32/console_fake.h"
+#include "platform/win32/fake_console.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/synch.h"
 #include "platform/win32/threads.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 std::atomic<int> runs{0};
 
@@ -137,4 +139,4 @@ TEST(TerminateThread, AThreadReadingConsoleInputTakesNoFurtherRecord) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

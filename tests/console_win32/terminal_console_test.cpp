@@ -8,8 +8,10 @@
 #include "device/terminal/fake_terminal.h"
 #include "platform/win32/console_terminal.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 struct KeyRecord {
   bool down;
@@ -106,4 +108,4 @@ TEST(TerminalConsole, FlushDropsRecordsAndWhatTheTerminalHolds) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

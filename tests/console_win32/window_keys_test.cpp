@@ -12,7 +12,7 @@
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/startup.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 // A message of the script: WM_QUIT, or one whose dispatch makes the window procedure append
@@ -54,14 +54,17 @@ class WindowKeys : public ::testing::Test {
     queue.clear();
     arrivingOnWait.clear();
     calls.clear();
+    savedQueue_ = ThreadMessageQueue;
     ThreadMessageQueue = WindowMessageQueue{Peek, Dispatch, Wait};
     GraphicsActive = true;
     WindowKeyCount = 0;
   }
   void TearDown() override {
     GraphicsActive = false;
-    ThreadMessageQueue = WindowMessageQueue{};
+    ThreadMessageQueue = savedQueue_;
   }
+
+  WindowMessageQueue savedQueue_{};
 };
 
 TEST_F(WindowKeys, IsKeyWaitingEmptiesTheQueueAndWaitKeyHandsCodesOutInOrder) {
@@ -102,4 +105,4 @@ TEST_F(WindowKeysDeathTest, QuitMessageEndsTheProgramWith255AfterTheExitProcedur
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

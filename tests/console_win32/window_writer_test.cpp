@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/console_win32/console_fixture.h"
 
 namespace karn::testing {
@@ -122,6 +124,11 @@ struct ScreenCase {
   uint8_t screenColumns, screenRows;
   uint16_t bottomRight;
 };
+
+// 80x25: the console buffer's size, in the test's name and in its failure messages.
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.columns << "x" << c.rows;
+}
 
 class ScreenSize : public ::testing::TestWithParam<ScreenCase> {};
 

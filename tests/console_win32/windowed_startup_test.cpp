@@ -9,11 +9,11 @@
 #include "platform/win32/console_ctrl.h"
 #include "platform/win32/console_ctrl_probe.h"
 #include "platform/win32/console_device.h"
-#include "platform/win32/console_fake.h"
+#include "platform/win32/fake_console.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/kernel32.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 void MarkerProcedure() {}
@@ -50,4 +50,4 @@ TEST(WindowedStartup, ChangesNoConsoleSetting) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -7,6 +7,7 @@
 
 #include <string>
 
+namespace karn::testing {
 namespace {
 
 using karn::testing::ExpectCookedMode;
@@ -145,3 +146,4 @@ TEST(ConsoleEcho, PipedInputReachesTheProgram) {
 }
 
 }  // namespace
+}  // namespace karn::testing

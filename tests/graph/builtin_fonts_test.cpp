@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 struct Font {
@@ -152,4 +152,4 @@ TEST_P(EveryFont, BoxDrawingCharactersJoinTheirNeighbours) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -4,7 +4,7 @@
 
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST(DerivePixelFormatFields, PositionMaskAndLossOfEachComponent) {
@@ -43,18 +43,18 @@ TEST(PackRgb, ExamplesInEachFormat) {
 
 TEST(StandardColours, PaletteIndicesOrPackedColoursOfTheMode) {
   {
-    test::TestMode mode(4, 4, 8);
+    TestMode mode(4, 4, 8);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(StandardColours[i], i);
   }
   {
-    test::TestMode mode(4, 4, 16);
+    TestMode mode(4, 4, 16);
     EXPECT_EQ(StandardColours[0], 0u);
     EXPECT_EQ(StandardColours[6], 0xAAA0u);
     EXPECT_EQ(StandardColours[15], 0xFFFFu);
     EXPECT_EQ(StandardColours[1], 0x0015u);  // blue 168 in 5 bits
   }
   {
-    test::TestMode mode(4, 4, 32);
+    TestMode mode(4, 4, 32);
     EXPECT_EQ(StandardColours[15], 0xFCFCFCu);
     EXPECT_EQ(StandardColours[9], 0x5454FCu);
     EXPECT_EQ(StandardColours[4], 0xA80000u);
@@ -62,4 +62,4 @@ TEST(StandardColours, PaletteIndicesOrPackedColoursOfTheMode) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

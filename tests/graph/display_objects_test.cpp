@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "lib/graph/palette.h"
-#include "platform/win32/ddraw_fake.h"
+#include "platform/win32/fake_ddraw.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 using win32::CountLiveDisplayObjects;
@@ -23,7 +23,7 @@ class DisplayObjects : public ::testing::Test {
     ReleaseDisplayObjects();
     DisplayObjectReady = false;
     HasDirectDraw2 = false;
-    win32::ResetDisplay();
+    win32::InstallDisplayDriver(nullptr);
   }
 
   // What a mode set creates: exclusive level, 640 x 480 x 8, the primary with its back buffer.
@@ -100,4 +100,4 @@ TEST_F(DisplayObjects, ReleaseStartsWithThePalette) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,10 +21,8 @@
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using test::TestMode;
 
 constexpr int32_t kWidth = 23;
 constexpr int32_t kHeight = 17;
@@ -44,10 +43,18 @@ std::vector<Case> AllCases() {
   return cases;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+// 16bitsXorKeyed: the case in the test's name and in its failure messages.
+std::string CaseLabel(const Case& c) {
   static const char* ops[] = {"Copy", "Xor", "Or", "And"};
-  return std::to_string(info.param.bits) + "bits" + ops[info.param.op] +
-         (info.param.keyed ? "Keyed" : "");
+  return std::to_string(c.bits) + "bits" + ops[c.op] + (c.keyed ? "Keyed" : "");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return CaseLabel(info.param);
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << CaseLabel(c);
 }
 
 uint8_t Combine(WriteOp op, uint8_t page, uint8_t source) {
@@ -314,4 +321,4 @@ TEST_P(DrawingProperty, NothingOutsideTheClipWindowChanges) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

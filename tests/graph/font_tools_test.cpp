@@ -8,8 +8,10 @@
 #include "lib/graph/fonts/font_compose.h"
 #include "lib/graph/fonts/psf_font.h"
 
-namespace karn::fonts {
+namespace karn::testing {
 namespace {
+
+using namespace fonts;
 
 // A version-1 font of 256 glyphs of `height` rows; glyph g is filled with byte g.
 std::vector<uint8_t> Version1(uint8_t height, const std::vector<std::vector<uint16_t>>& table) {
@@ -213,4 +215,4 @@ TEST(UnicodeForCp437, ControlCodesAreTheirPictures) {
 }
 
 }  // namespace
-}  // namespace karn::fonts
+}  // namespace karn::testing

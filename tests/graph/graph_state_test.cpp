@@ -4,10 +4,8 @@
 
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using test::TestMode;
 
 TEST(SelectActivePage, OtherNumbersAreRecordedButMoveNothing) {
   TestMode mode(4, 4, 8);
@@ -96,4 +94,4 @@ TEST(SelectColours, StoreWithoutTouchingTheResult) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

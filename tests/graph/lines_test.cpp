@@ -9,11 +9,9 @@
 #include "lib/graph/pixel_routines.h"
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-using test::PixelsNotOf;
-using test::TestMode;
 using Points = std::vector<std::string>;
 
 struct LineCase {
@@ -227,4 +225,4 @@ TEST(DrawLine, ExclusiveOrTwiceRestoresThePageInEveryDepth) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lib/graph/display_objects.h"
-#include "platform/win32/ddraw_fake.h"
+#include "platform/win32/fake_ddraw.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 struct Rgb {
@@ -90,7 +90,7 @@ class ApplyPaletteTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseDisplayObjects();
-    win32::ResetDisplay();
+    win32::InstallDisplayDriver(nullptr);
   }
 };
 
@@ -153,4 +153,4 @@ TEST_F(ApplyPaletteTest, FailuresAreReportedByTheResultOnly) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -11,11 +11,8 @@
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using test::ExpectPixels;
-using test::TestMode;
 
 constexpr uint16_t kDepths[] = {8, 15, 16, 24, 32};
 
@@ -299,4 +296,4 @@ TEST(InstallPixelRoutines, AnUnknownSizeKeepsTheDepthMembers) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -9,11 +9,8 @@
 #include "lib/graph/pixel_routines.h"
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using test::ExpectPixels;
-using test::TestMode;
 
 // A 16-bit source row whose pixel i holds 0x100 + i.
 std::vector<uint8_t> NumberedRow(int pixels) {
@@ -168,4 +165,4 @@ TEST(CaptureImage, ThenDrawImageCopiesARectangleToTheOtherPage) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -7,7 +7,7 @@
 #include "lib/graph/pixel_routines.h"
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 // The columns of each row inside the arrow, as runs (first, last).
@@ -40,23 +40,23 @@ TEST(PointerImage, IsTheArrowOf15sOn0s) {
 }
 
 TEST(DrawPointer, TwiceWithXorLeavesThePageAsItWas) {
-  test::TestMode mode(640, 480, 8);
+  TestMode mode(640, 480, 8);
   mode.Randomise(11);
   const std::vector<uint8_t> before = mode.Snapshot();
   SelectWriteOp(Xor);
   DrawPointer(100, 50);
   EXPECT_NE(mode.Snapshot(), before);
-  EXPECT_EQ(mode.Pixel(0, 100, 50), before[test::kGuardBytes + 50 * mode.pitch() + 100] ^ 15u);
+  EXPECT_EQ(mode.Pixel(0, 100, 50), before[kGuardBytes + 50 * mode.pitch() + 100] ^ 15u);
   DrawPointer(100, 50);
   EXPECT_EQ(mode.Snapshot(), before);
 }
 
 TEST(DrawPointer, AtTheBottomRightOnlyTheTopLeftTenByTenAppear) {
-  test::TestMode mode(640, 480, 8);
+  TestMode mode(640, 480, 8);
   SelectWriteOp(Xor);
   DrawPointer(630, 470);
   EXPECT_EQ(QueryResult(), 0);
-  test::ExpectPixels(
+  ExpectPixels(
       mode, 0,
       [](int32_t x, int32_t y) -> uint32_t {
         if (x < 630 || y < 470) return 0;
@@ -67,4 +67,4 @@ TEST(DrawPointer, AtTheBottomRightOnlyTheTopLeftTenByTenAppear) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

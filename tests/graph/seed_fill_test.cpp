@@ -11,11 +11,8 @@
 #include "lib/graph/pixel_routines.h"
 #include "tests/graph/test_mode.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using test::ExpectPixels;
-using test::TestMode;
 
 void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   DrawLine(x1, y1, x2, y1);
@@ -89,7 +86,7 @@ TEST(FillRegion, StartingOutsideTheWindowFillsNothing) {
   SelectFillColour(9);
   FillRegion(-1, 0);
   FillRegion(0, 5);
-  EXPECT_TRUE(test::PixelsNotOf(mode, 0, 0).empty());
+  EXPECT_TRUE(PixelsNotOf(mode, 0, 0).empty());
 }
 
 TEST(FillRegion, StoresPlainColourWhateverTheWriteOp) {
@@ -258,4 +255,4 @@ TEST(FillRegion, ReadsAnOpenAreaAboutOncePerPixel) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

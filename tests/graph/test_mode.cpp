@@ -21,7 +21,7 @@
 #define KARN_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
-namespace karn::test {
+namespace karn::testing {
 
 TestMode::TestMode(int32_t width, int32_t height, uint16_t bitsPerPixel, int32_t paddingBytes)
     : width_(width), height_(height), bytesPerPixel_((bitsPerPixel + 1) / 8) {
@@ -194,4 +194,4 @@ std::vector<std::string> PixelsNotOf(TestMode& mode, int page, uint32_t backgrou
   return points;
 }
 
-}  // namespace karn::test
+}  // namespace karn::testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace karn::test {
+namespace karn::testing {
 
 constexpr int kGuardBytes = 64;
 constexpr uint8_t kGuardByte = 0xE7;
@@ -70,4 +70,4 @@ void ExpectPixels(TestMode& mode, int page,
 // Pixels (x, y) whose colour differs from `background`, as "x,y" in row order.
 std::vector<std::string> PixelsNotOf(TestMode& mode, int page, uint32_t background);
 
-}  // namespace karn::test
+}  // namespace karn::testing

@@ -5,7 +5,7 @@
 #include "lib/graph/builtin_fonts.h"
 #include "lib/graph/graph_state.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST(SelectFont, SelectsEachBuiltInFont) {
@@ -57,4 +57,4 @@ TEST(SelectTextAlignment, BothOrNeither) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -15,7 +15,7 @@
 #include "platform/win32/kernel32.h"
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 
 bool PageIs(int page, uint8_t value) {
@@ -186,4 +186,4 @@ TEST_F(DisplayMode, FillPatternsAbove12AreRefused) {
 }
 
 }  // namespace
-}  // namespace karn::test
+}  // namespace karn::testing

@@ -1,6 +1,6 @@
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 bool classRegistered = false;
 }  // namespace
@@ -30,7 +30,7 @@ void GraphicsFixture::TearDown() {
   ScreenWidth = ScreenHeight = 0;
   MaxColour = 0;
   ActivePage = 0;
-  win32::ResetDisplay();
+  win32::InstallDisplayDriver(nullptr);
   device::InstallClock(nullptr);
   device::InstallDisplay(nullptr);
 }
@@ -78,4 +78,4 @@ void GraphicsFixture::WipePages(uint8_t value) {
   std::memset(BackPageAddress, value, static_cast<size_t>(PageBytes));
 }
 
-}  // namespace karn::test
+}  // namespace karn::testing

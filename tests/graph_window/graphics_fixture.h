@@ -14,11 +14,11 @@
 #include "lib/graph/mouse.h"
 #include "lib/graph/window_procedure.h"
 #include "lib/runtime/startup.h"
-#include "platform/win32/ddraw_fake.h"
+#include "platform/win32/fake_ddraw.h"
 #include "platform/win32/window_system.h"
 #include "tests/graph_window/hooked_display.h"
 
-namespace karn::test {
+namespace karn::testing {
 
 class GraphicsFixture : public ::testing::Test {
  protected:
@@ -63,4 +63,4 @@ class GraphicsFixture : public ::testing::Test {
   int cursorCountAtStart_ = 0;
 };
 
-}  // namespace karn::test
+}  // namespace karn::testing

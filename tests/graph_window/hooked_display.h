@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "device/display/display_fake.h"
+#include "device/display/fake_display.h"
 
-namespace karn::test {
+namespace karn::testing {
 
 class HookedDisplay final : public device::Display {
  public:
@@ -42,4 +42,4 @@ class HookedDisplay final : public device::Display {
   std::function<void()> onWarp;
 };
 
-}  // namespace karn::test
+}  // namespace karn::testing

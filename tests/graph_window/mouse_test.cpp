@@ -4,7 +4,7 @@
 
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 
 using Mouse = GraphicsFixture;
@@ -72,4 +72,4 @@ TEST_F(Mouse, OutsideAModeThePointerServicesDoNothing) {
 }
 
 }  // namespace
-}  // namespace karn::test
+}  // namespace karn::testing

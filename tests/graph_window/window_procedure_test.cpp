@@ -12,7 +12,7 @@
 #include "lib/runtime/exit_chain.h"
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 
 using namespace win32;
@@ -78,8 +78,13 @@ TEST_F(WindowProcedure, KeysFromTheDisplayReachTheBufferThroughTheKeyTest) {
     uint16_t usage;
     std::vector<uint8_t> codes;
   };
-  const Pressed keys[] = {{"Esc", 41, {0, 1, 27}}, {"F11", 68, {0, 0x45}}, {"Page Up", 75, {}},
-                          {"Shift", 225, {}},      {"a", 4, {'a'}},        {"Enter", 40, {13}}};
+  namespace usage = device::usage;
+  const Pressed keys[] = {{"Esc", usage::kEscape, {0, 1, 27}},
+                          {"F11", usage::kF11, {0, 0x45}},
+                          {"Page Up", usage::kPageUp, {}},
+                          {"Shift", usage::kLeftShift, {}},
+                          {"a", usage::kA, {'a'}},
+                          {"Enter", usage::kEnter, {13}}};
   for (const Pressed& k : keys) {
     WindowKeyCount = 0;
     Push(Key(true, k.usage));
@@ -144,11 +149,11 @@ TEST_F(WindowProcedure, ButtonMessagesSetAndClearTheirFlags) {
 // Alt+Tab (Tab released with Alt held), loss of activation (the program waits inside it
 // until the reactivation comes), restore of the window: the input as the display brings it.
 TEST_F(WindowProcedure, AltTabAwayAndBackPutsBothPagesBackAndDrawingWorksAgain) {
-  constexpr uint16_t kAlt = 226;
-  constexpr uint16_t kTab = 43;
+  using device::usage::kLeftAlt;
+  using device::usage::kTab;
   PaintPages();
   SelectActivePage(1);
-  Push(Key(true, kAlt, device::kModAlt));
+  Push(Key(true, kLeftAlt, device::kModAlt));
   Push(Key(true, kTab, device::kModAlt));
   Push(Key(false, kTab, device::kModAlt));
   Push(Plain(device::DisplayEventKind::FocusLost));
@@ -163,7 +168,7 @@ TEST_F(WindowProcedure, AltTabAwayAndBackPutsBothPagesBackAndDrawingWorksAgain) 
     resultsWhileAway.push_back(QueryResult());
     if (++waits == 1) {
       WipePages(0x55);
-      Push(Key(false, kAlt));
+      Push(Key(false, kLeftAlt));
       Push(Plain(device::DisplayEventKind::FocusGained));
     }
   };
@@ -277,4 +282,4 @@ TEST_F(WindowProcedure, AQuitMessageTakenByTheKeyTestEnds255) {
 }
 
 }  // namespace
-}  // namespace karn::test
+}  // namespace karn::testing

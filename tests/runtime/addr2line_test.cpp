@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+namespace karn::testing {
 namespace {
 
 std::string RunCommand(const std::string& command, int& status) {
@@ -84,3 +85,4 @@ TEST(Addr2line, TheReportedAddressNamesTheFaultingSourceLine) {
 }
 
 }  // namespace
+}  // namespace karn::testing

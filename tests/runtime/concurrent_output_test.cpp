@@ -11,7 +11,7 @@
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/text_output.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST(ConcurrentOutput, StatementsFromTwoThreadsArriveWhole) {
@@ -61,4 +61,4 @@ TEST(ConcurrentOutput, StatementsFromTwoThreadsArriveWhole) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -12,10 +12,9 @@
 #include "lib/runtime/run_error.h"
 #include "tests/runtime/runtime_test_support.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-using testing::AsProgram;
 using ::testing::ExitedWithCode;
 
 void Say(const char* text) {
@@ -160,4 +159,4 @@ TEST(ExitChainDeathTest, ASignalDuringTheExitChainWaitsForTheEnd) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

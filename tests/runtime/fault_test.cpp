@@ -17,10 +17,9 @@
 #include "platform/os2/exception_services.h"
 #include "tests/runtime/runtime_test_support.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-using testing::AsProgram;
 using ::testing::ExitedWithCode;
 
 volatile int32_t zero = 0;
@@ -205,4 +204,4 @@ TEST(FaultMapping, OnlyFaultsNearTheStackPointerAreStackOverflows) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

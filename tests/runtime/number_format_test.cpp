@@ -10,7 +10,7 @@
 #include "lib/runtime/real48.h"
 #include "lib/runtime/startup.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 // Formats with the floating-point unit set up as programs run it (invalid operation,
@@ -172,4 +172,4 @@ TEST(Real48, AnExtendedValueIsRoundedToADoubleBeforeTheCut) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -16,12 +16,10 @@
 #include "lib/runtime/text_output.h"
 #include "tests/runtime/runtime_test_support.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-using testing::AsProgram;
 using ::testing::ExitedWithCode;
-using testing::Redirect;
 
 TEST(RunErrorMessage, NumberAsSignedDecimalAddressAsEightUpperCaseHexDigits) {
   struct Case {
@@ -172,4 +170,4 @@ TEST(RunErrorDeathTest, AFaultInAnExitProcedureDoesNotStopTheChain) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

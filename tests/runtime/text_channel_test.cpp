@@ -13,10 +13,9 @@
 #include "lib/runtime/text_output.h"
 #include "tests/runtime/runtime_test_support.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-using testing::AsProgram;
 using ::testing::ExitedWithCode;
 
 // Replaces the standard channels for a test and puts them back afterwards.
@@ -148,4 +147,4 @@ TEST_F(Channels, EachStatementIsOneTransferWithItsItemsAndACrLf) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -13,10 +13,9 @@
 #include "platform/win32/kernel32_exceptions.h"
 #include "tests/runtime/runtime_test_support.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-using testing::AsProgram;
 using ::testing::ExitedWithCode;
 
 TEST(ConsoleDeathTest, RunErrorsGoThroughTheStandardOutputChannel) {
@@ -127,4 +126,4 @@ TEST(ExceptionMapping, HostSignalsGiveTheirExceptionsAndTheRunErrorNumbers) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/display/display_fake.h"
+#include "device/display/fake_display.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/heap.h"
 #include "lib/runtime/run_error.h"
@@ -18,13 +18,11 @@
 #include "platform/win32/user32.h"
 #include "tests/runtime/runtime_test_support.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
-using testing::AsProgram;
 using ::testing::ExitedWithCode;
 using ::testing::KilledBySignal;
-using testing::Redirect;
 
 #define KARN_MESSAGE_BOX(number) "^Error!: RunError #" number " at [0-9A-F]{8}\n$"
 
@@ -108,4 +106,4 @@ TEST(GlobalMemory, AnAllocationThatCannotBeMadeAnswersNull) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

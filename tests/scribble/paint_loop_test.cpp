@@ -14,7 +14,7 @@
 #include "lib/graph/mouse.h"
 #include "tests/graph_window/graphics_fixture.h"
 
-namespace karn::test {
+namespace karn::testing {
 namespace {
 
 struct Step {
@@ -43,8 +43,6 @@ Marks MarksOf(std::initializer_list<std::tuple<int, int, int, int, int>> lines) 
   return marks;
 }
 
-constexpr uint16_t kLetterQ = 20;  // the key's position (a USB usage)
-
 class PaintLoop : public GraphicsFixture {
  protected:
   // Runs the main body: step i sets the pointer and buttons read by pass i + 2 (the first
@@ -68,8 +66,8 @@ class PaintLoop : public GraphicsFixture {
       if (next == script.size()) {
         final_ = Page0();
         pitch_ = Pitch;
-        Push(Key(true, kLetterQ));
-        Push(Key(false, kLetterQ));
+        Push(Key(true, device::usage::kQ));
+        Push(Key(false, device::usage::kQ));
         ++next;
         return;
       }
@@ -221,4 +219,4 @@ TEST_F(ScribbleDeathTest, WithoutAScreenItSaysSoAndEndsWith0) {
 }
 
 }  // namespace
-}  // namespace karn::test
+}  // namespace karn::testing

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,8 @@
 #include "tests/support/tmux_window.h"
 #include "tests/support/x_server.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using testing::WaitUntil;
-using testing::XProgram;
-using testing::XServer;
 
 const std::string kProgram = SCRIBBLE_PROGRAM;
 constexpr double kLongWait = 20;
@@ -77,7 +74,7 @@ class ExpectedPicture {
   }
 
  private:
-  test::TestMode mode_;
+  TestMode mode_;
 };
 
 struct Screen {
@@ -85,6 +82,16 @@ struct Screen {
   int height;
   bool windowManager;
 };
+
+// 640x480WithWindowManager: the screen in the test's name and in its failure messages.
+std::string ScreenName(const Screen& screen) {
+  return std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+         (screen.windowManager ? "WithWindowManager" : "Bare");
+}
+
+void PrintTo(const Screen& screen, std::ostream* os) {
+  *os << ScreenName(screen);
+}
 
 class Scribble : public ::testing::TestWithParam<Screen> {
  protected:
@@ -234,11 +241,7 @@ TEST_P(Scribble, SigtermEndsItWith255) {
 INSTANTIATE_TEST_SUITE_P(Screens, Scribble,
                          ::testing::Values(Screen{640, 480, false}, Screen{640, 480, true},
                                            Screen{1280, 960, false}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height) +
-                                  (info.param.windowManager ? "WithWindowManager" : "Bare");
-                         });
+                         [](const auto& info) { return ScreenName(info.param); });
 
 class ScribbleWithWindowManager : public Scribble {
  protected:
@@ -328,4 +331,4 @@ TEST(ScribbleWithoutAScreen, SaysTheModeIsNotSupportedAndEndsWith0) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

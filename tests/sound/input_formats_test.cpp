@@ -4,7 +4,7 @@
 
 #include "lib/sound/input_formats.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 using win32::DIDATAFORMAT;
@@ -97,4 +97,4 @@ TEST(InputFormats, TheObjectKindsArePublishedGuids) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+namespace karn::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,3 +105,4 @@ TEST_F(SoundLibraryBinding, WithoutTheLibraryEveryEntryIsNullAndTheProgramRunsOn
 }
 
 }  // namespace
+}  // namespace karn::testing

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 TEST(CellScreen, SizeIsClampedToWhatTheLibraryCanAddress) {
   CellScreen screen(300, 0);
@@ -51,4 +53,4 @@ TEST(CellScreen, ScrollUpMovesOnlyTheRectangleAndFillsItsBottom) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing

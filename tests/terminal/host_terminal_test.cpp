@@ -18,8 +18,10 @@
 #include "device/clock/fake_clock.h"
 #include "tests/terminal/event_printing.h"
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 // What a file descriptor has to read now (waiting up to `ms` for the first byte).
 std::string Drain(int fd, int ms = 20) {
@@ -110,33 +112,6 @@ TEST(HostTerminal, KeysTypedBeforeRawModeAreKept) {
   EXPECT_FALSE(terminal.PeekEvent(event));
 }
 
-TEST(HostTerminal, RefreshSendsOnlyChangesAndAtMostOneFramePerFrameTime) {
-  Pty pty;
-  HostTerminal terminal(pty.slave, pty.slave);
-  terminal.Screen().SetCursorVisible(false);
-  terminal.Refresh();
-  std::string first = Drain(pty.master);
-  EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
-  EXPECT_GT(first.size(), 80u * 25u);
-
-  terminal.Refresh();
-  EXPECT_EQ(Drain(pty.master, 5), "");  // nothing changed, nothing sent
-
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  terminal.Screen().Put(3, 4, {'x', 0x07});
-  auto start = std::chrono::steady_clock::now();
-  terminal.Refresh();
-  EXPECT_EQ(Drain(pty.master), "\x1b[5;4Hx");
-  terminal.Screen().Put(4, 4, {'y', 0x07});
-  terminal.Refresh();
-  std::string early = Drain(pty.master, 1);
-  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(12)) {
-    EXPECT_EQ(early, "");  // too soon for another frame
-  }
-  terminal.Flush();
-  EXPECT_EQ(early + Drain(pty.master), "y");
-}
-
 TEST(HostTerminal, BellFollowsThePendingFrameInOneWrite) {
   Pty pty;
   HostTerminal terminal(pty.slave, pty.slave);
@@ -174,6 +149,29 @@ class HostTerminalOnAFakeClock : public ::testing::Test {
   void TearDown() override { InstallClock(nullptr); }
   FakeClock clock_;
 };
+
+TEST_F(HostTerminalOnAFakeClock, RefreshSendsOnlyChangesAndFlushSendsAHeldFrameAtOnce) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().SetCursorVisible(false);
+  terminal.Refresh();
+  std::string first = Drain(pty.master);
+  EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
+  EXPECT_GT(first.size(), 80u * 25u);
+
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // nothing changed, nothing sent
+
+  clock_.AdvanceMilliseconds(20);
+  terminal.Screen().Put(3, 4, {'x', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master), "\x1b[5;4Hx");
+  terminal.Screen().Put(4, 4, {'y', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: too soon for another frame
+  terminal.Flush();
+  EXPECT_EQ(Drain(pty.master), "y");
+}
 
 TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
   Pty pty;
@@ -232,7 +230,7 @@ TEST(HostTerminal, RestoreSendsTheLastFrameAndGivesEverythingBack) {
   terminal.Restore();
   std::string out = Drain(pty.master);
   EXPECT_NE(out.find("\x1b[2;1H  \x1b[93;44me\x1b[37;40m "), std::string::npos)
-      << testing::PrintToString(out);
+      << ::testing::PrintToString(out);
   const std::string tail = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[4;8H";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -303,10 +301,10 @@ TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
     });
     out += Drain(pty.master, 50);
     ASSERT_TRUE(tailSeen) << round << ": "
-                          << testing::PrintToString(
+                          << ::testing::PrintToString(
                                  out.substr(out.size() < 40 ? 0 : out.size() - 40));
     ASSERT_EQ(out.substr(out.size() - tail.size()), tail)
-        << round << ": " << testing::PrintToString(out.substr(out.size() - 40));
+        << round << ": " << ::testing::PrintToString(out.substr(out.size() - 40));
   }
 }
 
@@ -349,4 +347,4 @@ TEST(HostTerminal, InputThatIsNoTerminalIsDecodedAndItsEndResolvesAWaitingEsc) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing

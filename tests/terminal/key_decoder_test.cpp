@@ -7,8 +7,10 @@
 
 #include "tests/terminal/event_printing.h"
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 InputEvent Key(uint8_t character, uint8_t scanCode, uint8_t virtualKey, uint8_t modifiers = 0,
                char32_t unicode = 0) {
@@ -72,10 +74,10 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyAndMouseEvents) {
       {"capital carries Shift", "N", {Key('N', 49, 'N', kModShift)}},
       {"digit and shifted digit", "1!", {Key('1', 2, '1'), Key('!', 2, '1', kModShift)}},
       {"space", " ", {Key(' ', 57, 0x20)}},
-      {"DEL is Backspace", "\x7f", {Key(8, 14, vk::kBack)}},
-      {"BS is Backspace", "\x08", {Key(8, 14, vk::kBack)}},
-      {"Enter", "\r", {Key(13, 28, vk::kReturn)}},
-      {"LF is Ctrl+Enter", "\n", {Key(10, 28, vk::kReturn, kModCtrl)}},
+      {"DEL is Backspace", "\x7f", {Key(8, 14, vk::kBackspace)}},
+      {"BS is Backspace", "\x08", {Key(8, 14, vk::kBackspace)}},
+      {"Enter", "\r", {Key(13, 28, vk::kEnter)}},
+      {"LF is Ctrl+Enter", "\n", {Key(10, 28, vk::kEnter, kModCtrl)}},
       {"Tab", "\t", {Key(9, 15, vk::kTab)}},
       {"Ctrl+C", "\x03", {Key(3, 46, 'C', kModCtrl)}},
       {"Ctrl+Z", "\x1a", {Key(26, 44, 'Z', kModCtrl)}},
@@ -89,7 +91,7 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyAndMouseEvents) {
       {"Ins Del PgUp PgDn",
        "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
        {Grey(scan::kInsert, vk::kInsert), Grey(scan::kDelete, vk::kDelete),
-        Grey(scan::kPageUp, vk::kPrior), Grey(scan::kPageDown, vk::kNext)}},
+        Grey(scan::kPageUp, vk::kPageUp), Grey(scan::kPageDown, vk::kPageDown)}},
       {"F1-F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {FKey(1), FKey(2), FKey(3), FKey(4)}},
       {"F1-F5 of the Linux console", "\x1b[[A\x1b[[B\x1b[[E", {FKey(1), FKey(2), FKey(5)}},
       {"F1-F12 as CSI ~",
@@ -101,16 +103,16 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyAndMouseEvents) {
         Grey(scan::kUp, vk::kUp, kModAlt), FKey(1, kModShift),
         Grey(scan::kDelete, vk::kDelete, kModShift | kModAlt | kModCtrl)}},
       {"Shift+Tab", "\x1b[Z", {Key(9, 15, vk::kTab, kModShift)}},
-      {"keypad 5", "\x1b[E", {Key(0, scan::kKeypad5, vk::kClear)}},
+      {"keypad 5", "\x1b[E", {Key(0, scan::kKeypad5, vk::kKeypad5WithoutNumLock)}},
       {"Alt as ESC prefix",
        "\x1bn\x1bM\x1b]",
        {Key('n', 49, 'N', kModAlt), Key('M', 50, 'M', kModAlt | kModShift),
         Key(']', 27, 0xDD, kModAlt)}},
-      {"Alt+Backspace", "\x1b\x7f", {Key(8, 14, vk::kBack, kModAlt)}},
+      {"Alt+Backspace", "\x1b\x7f", {Key(8, 14, vk::kBackspace, kModAlt)}},
       {"ESC before a sequence is Alt", "\x1b\x1b[A", {Grey(scan::kUp, vk::kUp, kModAlt)}},
       {"CSI u keys",
        "\x1b[97;5u\x1b[13;2u\x1b[57399u",
-       {Key(1, 30, 'A', kModCtrl), Key(13, 28, vk::kReturn, kModShift)}},
+       {Key(1, 30, 'A', kModCtrl), Key(13, 28, vk::kEnter, kModShift)}},
       {"paste markers vanish", "\x1b[200~hi\x1b[201~", {Key('h', 35, 'H'), Key('i', 23, 'I')}},
       {"focus reports vanish", "\x1b[I\x1b[Ox", {Key('x', 45, 'X')}},
       {"unknown CSI and SS3 vanish whole",
@@ -204,7 +206,7 @@ TEST(KeyDecoder, PrefixesLeftHangingResolveAtTheTimeout) {
     InputEvent e;
     while (decoder.Next(e, 49)) events.push_back(e);
     while (decoder.Next(e, 50)) events.push_back(e);
-    EXPECT_EQ(events, c.expected) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(events, c.expected) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(decoder.PendingByteCount(), 0u);
     // Nothing of it comes back later.
     FeedAt(decoder, "z", 100);
@@ -223,8 +225,8 @@ TEST(KeyDecoder, OverlongSequenceIsSkippedToItsFinalByte) {
   // A control byte ends the skipping and counts.
   KeyDecoder broken;
   FeedAt(broken, "\x1b[" + std::string(200, ';') + "\r", 0);
-  EXPECT_EQ(DecodeAll(broken), std::vector<InputEvent>{Key(13, 28, vk::kReturn)});
+  EXPECT_EQ(DecodeAll(broken), std::vector<InputEvent>{Key(13, 28, vk::kEnter)});
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing

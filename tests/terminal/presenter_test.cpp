@@ -7,8 +7,10 @@
 
 #include "device/charset/cp437.h"
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 std::string Frame(Presenter& presenter, const CellScreen& screen) {
   std::string out;
@@ -195,4 +197,4 @@ TEST(Cp437, PrintableCharactersAgreeWithTheSystemsCodePageTable) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing

@@ -16,8 +16,10 @@
 #include "device/charset/cp437.h"
 #include "tests/terminal/probe_scene.h"
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 struct Emulator {
   VTerm* vt = nullptr;
@@ -109,7 +111,7 @@ TEST(PresenterOnATerminal, EmulatorShowsTheScreenItsColoursAndTheCursor) {
     fed = output.size();
     stage2 = emulator.Cell(30, 10).chars[0] == 's' && emulator.Cell(1, 0).chars[0] == 'u';
   }
-  ASSERT_TRUE(stage2) << testing::PrintToString(output);
+  ASSERT_TRUE(stage2) << ::testing::PrintToString(output);
   EXPECT_EQ(emulator.cursorVisible, 0);
   ASSERT_EQ(write(master, "q", 1), 1);
   while (ReadSome(master, output, 2000)) {
@@ -166,4 +168,4 @@ TEST(PresenterOnATerminal, EmulatorShowsTheScreenItsColoursAndTheCursor) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing

@@ -7,9 +7,9 @@
 
 #include "device/terminal/cell_screen.h"
 
-namespace device {
+namespace karn::testing {
 
-inline void PutText(CellScreen& screen, int column, int row, const std::string& text,
+inline void PutText(device::CellScreen& screen, int column, int row, const std::string& text,
                     uint8_t attribute) {
   for (size_t i = 0; i < text.size(); ++i) {
     screen.Put(column + static_cast<int>(i), row, {static_cast<uint8_t>(text[i]), attribute});
@@ -19,7 +19,7 @@ inline void PutText(CellScreen& screen, int column, int row, const std::string& 
 // Stage 1: text, all 16 colours on all 16 backgrounds, box drawing, the control-code
 // pictures, the bottom-right cell; cursor visible at (5, 10). Stage 2: a few cells changed,
 // cursor hidden. Stage 3: the key the probe read, cursor visible after it.
-inline void DrawProbeScene(CellScreen& screen, int stage, char key = 0) {
+inline void DrawProbeScene(device::CellScreen& screen, int stage, char key = 0) {
   if (stage >= 1) {
     PutText(screen, 0, 0, "Hello, terminal", 0x07);
     for (int colour = 0; colour < 16; ++colour) {
@@ -51,4 +51,4 @@ inline void DrawProbeScene(CellScreen& screen, int stage, char key = 0) {
   }
 }
 
-}  // namespace device
+}  // namespace karn::testing

@@ -34,8 +34,10 @@ __attribute__((noinline)) void operator delete(void* block, std::size_t) noexcep
   std::free(block);
 }
 
-namespace device {
+namespace karn::testing {
 namespace {
+
+using namespace device;
 
 TEST(HostTerminalRestore, WritesTheFinalScreenAsTextWithoutAllocating) {
   int input[2];
@@ -67,4 +69,4 @@ TEST(HostTerminalRestore, WritesTheFinalScreenAsTextWithoutAllocating) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace karn::testing

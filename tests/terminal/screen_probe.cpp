@@ -9,13 +9,13 @@
 int main() {
   device::Terminal& terminal = device::CurrentTerminal();
   device::CellScreen& screen = terminal.Screen();
-  device::DrawProbeScene(screen, 1);
+  karn::testing::DrawProbeScene(screen, 1);
   terminal.Flush();
-  device::DrawProbeScene(screen, 2);
+  karn::testing::DrawProbeScene(screen, 2);
   terminal.Refresh();  // perhaps too soon for a frame; the read below presents it
   device::InputEvent event;
   while (!terminal.ReadEvent(event, -1) || event.kind != device::InputKind::Key) {
   }
-  device::DrawProbeScene(screen, 3, static_cast<char>(event.key.character));
+  karn::testing::DrawProbeScene(screen, 3, static_cast<char>(event.key.character));
   std::exit(0);  // the terminal is given back on the way out
 }

@@ -2,7 +2,7 @@
 
 #include "apps/tickview/tickview.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
 
 TEST(FormatSeconds, ShowsTheSixByteRealWithTwoDecimalsInTenDigits) {
@@ -30,4 +30,4 @@ TEST(WholeSeconds, RoundsHalfUp) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

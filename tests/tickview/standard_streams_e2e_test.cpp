@@ -16,6 +16,7 @@
 
 #include "tests/support/tmux_window.h"
 
+namespace karn::testing {
 namespace {
 
 using karn::testing::ReadFile;
@@ -194,3 +195,4 @@ TEST(TickviewOnAPseudoTerminal, EndsAsOnAHangUpWhenTheTerminalGoes) {
 }
 
 }  // namespace
+}  // namespace karn::testing

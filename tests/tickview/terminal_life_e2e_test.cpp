@@ -13,6 +13,7 @@
 #include "tests/support/tmux_window.h"
 #include "tests/tickview/tickview_screen.h"
 
+namespace karn::testing {
 namespace {
 
 using karn::testing::ExpectCookedMode;
@@ -246,3 +247,4 @@ TEST(TickviewIdle, WaitsForKeysInsteadOfSpinning) {
 }
 
 }  // namespace
+}  // namespace karn::testing

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+namespace karn::testing {
 namespace {
 
 using karn::testing::ExpectCookedMode;
@@ -151,3 +152,4 @@ TEST(TickviewRedirected, WritesTheFinalScreenAsPlainTextLines) {
 }
 
 }  // namespace
+}  // namespace karn::testing

@@ -7,14 +7,8 @@
 
 #include "tests/timing/fake_machine.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using timing_fakes::FakeMachineTest;
-using timing_fakes::kMmxFeature;
-using timing_fakes::kTscFeature;
-using timing_fakes::MakeCpuidProcessor;
-using timing_fakes::MakeIntel;
 
 // What the identification finds; a feature not named is absent.
 struct Features {
@@ -219,4 +213,4 @@ TEST(CpuNames, KeepsUnknownAsTypeZero) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -7,15 +7,8 @@
 #include "lib/timing/cpu_identification.h"
 #include "tests/timing/fake_machine.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using timing_fakes::FakeMachineTest;
-using timing_fakes::kMillisecond;
-using timing_fakes::kMmxFeature;
-using timing_fakes::kTenMicroseconds;
-using timing_fakes::kTscFeature;
-using timing_fakes::MakeIntel;
 
 constexpr uint64_t kMhz = 1'000'000;
 
@@ -219,4 +212,4 @@ TEST_F(Calibration, MeasuresOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -10,7 +10,7 @@
 #include "device/clock/fake_clock.h"
 #include "platform/x86/fake_processor.h"
 
-namespace karn::timing_fakes {
+namespace karn::testing {
 
 constexpr uint32_t kTscFeature = 1u << 4;
 constexpr uint32_t kMmxFeature = 1u << 23;
@@ -45,4 +45,4 @@ class FakeMachineTest : public ::testing::Test {
   x86::FakeProcessor cpu;
 };
 
-}  // namespace karn::timing_fakes
+}  // namespace karn::testing

@@ -13,18 +13,12 @@
 #include "platform/win32/kernel32_timing.h"
 #include "tests/timing/fake_machine.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using timing_fakes::kMillisecond;
-using timing_fakes::kMmxFeature;
-using timing_fakes::kTenMicroseconds;
-using timing_fakes::kTscFeature;
-using timing_fakes::MakeIntel;
 
 constexpr uint64_t kOneCount = 100;  // ns per count of the 10 MHz performance counter
 
-class Win32TimeBase : public timing_fakes::FakeMachineTest {
+class Win32TimeBase : public FakeMachineTest {
  protected:
   void SetUp() override {
     FakeMachineTest::SetUp();
@@ -135,4 +129,4 @@ TEST(Win32ThreadPriority, RefusesOtherHandlesAndUnknownLevels) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -7,15 +7,8 @@
 #include "lib/timing/stopwatch.h"
 #include "tests/timing/fake_machine.h"
 
-namespace karn {
+namespace karn::testing {
 namespace {
-
-using timing_fakes::FakeMachineTest;
-using timing_fakes::kMillisecond;
-using timing_fakes::kMmxFeature;
-using timing_fakes::kTenMicroseconds;
-using timing_fakes::kTscFeature;
-using timing_fakes::MakeIntel;
 
 class Stopwatch : public FakeMachineTest {
  protected:
@@ -185,4 +178,4 @@ TEST_F(Timers, ASpinEndingPastTheCounterWrapReturnsAtOnce) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -19,7 +19,9 @@
 
 namespace karn {
 extern const bool IsConsoleProgram = true;
+}
 
+namespace karn::testing {
 namespace {
 
 constexpr uint32_t kMmxFeature = 1u << 23;
@@ -177,4 +179,4 @@ TEST(VecbenchProgram, RunsToTheEndWithRealTimings) {
 }
 
 }  // namespace
-}  // namespace karn
+}  // namespace karn::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/user32.h"
+#include "tests/window/message_names.h"
 
 namespace karn::testing {
 
@@ -28,8 +29,6 @@ struct ReceivedMessage {
   win32::WPARAM wParam;
   win32::LPARAM lParam;
 };
-
-std::string MessageName(win32::UINT message);
 
 // Every message a recording window procedure received, in order.
 extern std::vector<ReceivedMessage> Received;

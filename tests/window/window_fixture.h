@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "device/clock/fake_clock.h"
-#include "device/display/display_fake.h"
+#include "device/display/fake_display.h"
 #include "platform/win32/user32.h"
 #include "tests/window/message_sequence.h"
 

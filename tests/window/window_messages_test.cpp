@@ -16,10 +16,7 @@ using device::kModCaps;
 using device::kModCtrl;
 using device::kModShift;
 
-// HID usages.
-constexpr uint16_t kA = 4, kC = 6, kQ = 20, kEnter = 40, kEsc = 41, kTab = 43, kF10 = 67, kF4 = 61,
-                   kPageUp = 75, kCapsLock = 57, kPause = 72, kLeftCtrl = 224, kLeftShift = 225,
-                   kLeftAlt = 226;
+using namespace device::usage;  // the keys by their USB usages
 
 using Sequence = std::vector<ExpectedMessage>;
 
@@ -68,7 +65,7 @@ TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
   using T = WindowTest;
   const KeyCase cases[] = {
       {"Esc",
-       {T::Key(true, kEsc), T::Key(false, kEsc)},
+       {T::Key(true, kEscape), T::Key(false, kEscape)},
        {{WM_KEYDOWN, kBoth, VK_ESCAPE, 0x00010001},
         {WM_CHAR, kBoth, 27, 0x00010001},
         {WM_KEYUP, kBoth, VK_ESCAPE, 0xC0010001}}},
@@ -140,15 +137,15 @@ TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
 TEST_F(WindowTest, AnotherLayoutsCharactersComeFromItsTextInput) {
   OpenWindow();
   device::DisplayEvent down = Key(true, kQ);
-  down.key = 'a';  // the Q position of an AZERTY keyboard
+  down.layoutCharacter = 'a';  // the Q position of an AZERTY keyboard
   device::DisplayEvent text = Plain(DisplayEventKind::TextInput);
   text.text[0] = 'a';
   display_.Push(down);
   display_.Push(text);
   Pump();
   ExpectSequence({{WM_KEYDOWN, kWParam, 'A', 0}, {WM_CHAR, kWParam, 'a', 0}}, "AZERTY a");
-  down.scanCode = 47;  // the [ position, where that layout has a circumflex
-  down.key = '^';
+  down.usage = kLeftBracket;  // where that layout has a circumflex
+  down.layoutCharacter = '^';
   display_.Push(down);
   text.text[0] = '\xC3';  // an e with a grave accent, in UTF-8
   text.text[1] = '\xA8';

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ struct Screen {
   int height;
   bool windowManager;
 };
+
+// 640x480WithOpenbox: the screen in the test's name and in its failure messages.
+std::string ScreenName(const Screen& screen) {
+  return std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+         (screen.windowManager ? "WithOpenbox" : "Bare");
+}
+
+void PrintTo(const Screen& screen, std::ostream* os) {
+  *os << ScreenName(screen);
+}
 
 class WindowProgramOnScreen : public ::testing::TestWithParam<Screen> {};
 
@@ -81,11 +92,7 @@ TEST_P(WindowProgramOnScreen, TheWindowCoversTheScreenAndShowsTheModeScaled) {
 INSTANTIATE_TEST_SUITE_P(Screens, WindowProgramOnScreen,
                          ::testing::Values(Screen{640, 480, false}, Screen{1280, 960, false},
                                            Screen{1280, 960, true}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height) +
-                                  (info.param.windowManager ? "WithOpenbox" : "Bare");
-                         });
+                         [](const auto& info) { return ScreenName(info.param); });
 
 TEST(WindowProgram, KeysArriveAsTheSystemsKeyAndCharacterMessages) {
   XServer server(640, 480, false);

@@ -24,6 +24,7 @@
 #include "platform/win32/ddraw.h"
 #include "platform/win32/user32.h"
 #include "platform/win32/window_system.h"
+#include "tests/window/message_names.h"
 
 namespace karn {
 extern const bool IsConsoleProgram = false;
@@ -51,74 +52,9 @@ __attribute__((noinline, no_sanitize("undefined", "address"))) void Divide() {
   zero = 1000 / zero;
 }
 
-const char* Name(UINT message) {
-  switch (message) {
-    case WM_CREATE:
-      return "WM_CREATE";
-    case WM_DESTROY:
-      return "WM_DESTROY";
-    case WM_SIZE:
-      return "WM_SIZE";
-    case WM_ACTIVATE:
-      return "WM_ACTIVATE";
-    case WM_SETFOCUS:
-      return "WM_SETFOCUS";
-    case WM_KILLFOCUS:
-      return "WM_KILLFOCUS";
-    case WM_CLOSE:
-      return "WM_CLOSE";
-    case WM_QUIT:
-      return "WM_QUIT";
-    case WM_SHOWWINDOW:
-      return "WM_SHOWWINDOW";
-    case WM_DISPLAYCHANGE:
-      return "WM_DISPLAYCHANGE";
-    case WM_NCCREATE:
-      return "WM_NCCREATE";
-    case WM_NCDESTROY:
-      return "WM_NCDESTROY";
-    case WM_NCACTIVATE:
-      return "WM_NCACTIVATE";
-    case WM_KEYDOWN:
-      return "WM_KEYDOWN";
-    case WM_KEYUP:
-      return "WM_KEYUP";
-    case WM_CHAR:
-      return "WM_CHAR";
-    case WM_SYSKEYDOWN:
-      return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-      return "WM_SYSKEYUP";
-    case WM_SYSCHAR:
-      return "WM_SYSCHAR";
-    case WM_MOUSEMOVE:
-      return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN:
-      return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP:
-      return "WM_LBUTTONUP";
-    case WM_RBUTTONDOWN:
-      return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP:
-      return "WM_RBUTTONUP";
-    case WM_MBUTTONDOWN:
-      return "WM_MBUTTONDOWN";
-    case WM_MBUTTONUP:
-      return "WM_MBUTTONUP";
-    default:
-      return nullptr;
-  }
-}
-
 void Echo(UINT message, WPARAM wParam, LPARAM lParam) {
-  const char* name = Name(message);
-  if (name != nullptr) {
-    std::printf("%s 0x%lX 0x%lX\n", name, static_cast<unsigned long>(wParam),
-                static_cast<unsigned long>(lParam));
-  } else {
-    std::printf("0x%04X 0x%lX 0x%lX\n", message, static_cast<unsigned long>(wParam),
-                static_cast<unsigned long>(lParam));
-  }
+  std::printf("%s 0x%lX 0x%lX\n", karn::testing::MessageName(message).c_str(),
+              static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam));
   std::fflush(stdout);
 }
 

@@ -9,8 +9,10 @@
 #include "lib/timing/cpu_identification.h"
 #include "platform/x86/processor.h"
 
-namespace x86 {
+namespace karn::testing {
 namespace {
+
+using namespace x86;
 
 TEST(HostProcessor, IdentificationLeafZeroNamesTheVendor) {
   HostProcessor cpu;
@@ -61,4 +63,4 @@ TEST(HostProcessor, TimingLibraryFindsTheX86_64Baseline) {
 }
 
 }  // namespace
-}  // namespace x86
+}  // namespace karn::testing

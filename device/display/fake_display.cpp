@@ -1,4 +1,4 @@
-#include "device/display/display_fake.h"
+#include "device/display/fake_display.h"
 
 namespace device {
 
@@ -53,7 +53,7 @@ void FakeDisplay::WarpPointer(int32_t x, int32_t y) {
 DisplayEvent ScriptedKey(bool down, uint16_t usage, uint16_t modifiers, bool repeat) {
   DisplayEvent event;
   event.kind = down ? DisplayEventKind::KeyDown : DisplayEventKind::KeyUp;
-  event.scanCode = usage;
+  event.usage = usage;
   event.modifiers = modifiers;
   event.repeat = repeat;
   return event;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/ddraw_fake.h"
+#include "platform/win32/fake_ddraw.h"
 
-namespace win32 {
+namespace karn::testing {
 namespace {
+
+using namespace win32;
 
 int windowToken;
 HWND const kWindow = &windowToken;
@@ -25,7 +27,7 @@ class DirectDrawTest : public ::testing::Test {
     EXPECT_EQ(CountLiveDisplayObjects().displayObjects, 0);
     EXPECT_EQ(CountLiveDisplayObjects().surfaces, 0);
     EXPECT_EQ(CountLiveDisplayObjects().palettes, 0);
-    ResetDisplay();
+    InstallDisplayDriver(nullptr);
   }
 
   void Create() {
@@ -276,4 +278,4 @@ TEST_F(DirectDrawTest, TheCallLogNamesTheInterfaceOfEachCall) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace karn::testing

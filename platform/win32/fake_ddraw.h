@@ -1,11 +1,12 @@
 #pragma once
 // For tests: a scripted display driver under the DirectDraw substitute, with the modes it
-// offers, faults it can show and a log of the calls it saw. ResetDisplay installs it.
+// offers, faults it can show, the objects alive and a log of the calls made on them.
+// ResetDisplay installs it; InstallDisplayDriver(nullptr) puts the host driver back.
 
 #include <string>
 #include <vector>
 
-#include "platform/win32/ddraw_display.h"
+#include "platform/win32/ddraw_driver.h"
 
 namespace win32 {
 
@@ -35,12 +36,20 @@ std::vector<DisplayMode> StandardDisplayModes();
 // starts again at 1. Objects still alive stay alive.
 void ResetDisplay();
 
-// The scripted driver's configuration (installing the driver if ResetDisplay did not).
+// The scripted driver's configuration, read at every call.
 DisplayConfig& CurrentDisplayConfig();
 
 // One line per call received, e.g. "SetDisplayMode(640, 480, 8, 0, 1) = 0"; objects are named
 // by kind and creation number: "palette#2".
 const std::vector<std::string>& DisplayCallLog();
 void ClearDisplayCallLog();
+
+// Objects the scripted driver handed out that are alive now, by kind.
+struct LiveDisplayObjects {
+  int displayObjects;
+  int surfaces;  // primary surfaces and back buffers
+  int palettes;
+};
+LiveDisplayObjects CountLiveDisplayObjects();
 
 }  // namespace win32

@@ -1,4 +1,4 @@
-#include "platform/win32/console_fake.h"
+#include "platform/win32/fake_console.h"
 
 #include <algorithm>
 #include <chrono>
