@@ -74,7 +74,7 @@ class CountingDisplay final : public device::Display {
   void SetTitle(const char*) override {}
   void Close() override {}
   void SetMode(uint32_t, uint32_t) override {}
-  void Present(const device::PageView&) override { ++presents; }
+  void Present(const device::PageView&, const device::PageRect&) override { ++presents; }
   bool PollEvent(device::DisplayEvent&) override { return false; }
   bool WaitEvent(device::DisplayEvent&, uint32_t) override { return false; }
   void ShowPointer(bool) override {}
@@ -108,7 +108,7 @@ void BM_HostPresent(benchmark::State& state) {
   Page page(static_cast<uint32_t>(state.range(0)));
   for (auto _ : state) {
     page.bytes[0]++;
-    host.Present(page.view);
+    host.Present(page.view, device::PageRect{0, 0, kWidth, kHeight});
   }
 }
 BENCHMARK(BM_HostPresent)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);

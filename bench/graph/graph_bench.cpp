@@ -252,6 +252,64 @@ void BM_DrawLineReference_DirectStores(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * SegmentPixels());
 }
 
+// Short strokes: what a moving pointer draws, segments of at most 8 pixels inside the
+// drawing area, against the same tracer behind a plain integer test of the clip window.
+
+const std::vector<Segment>& ShortSegments() {
+  static const std::vector<Segment> segments = [] {
+    std::mt19937 random(2);
+    std::vector<Segment> s;
+    for (int i = 0; i < 1024; ++i) {
+      const int32_t x = 8 + static_cast<int32_t>(random() % (kWidth - 16));
+      const int32_t y = 8 + static_cast<int32_t>(random() % (kDrawingRows - 16));
+      s.push_back(Segment{x, y, x + static_cast<int32_t>(random() % 15) - 7,
+                          y + static_cast<int32_t>(random() % 15) - 7});
+    }
+    return s;
+  }();
+  return segments;
+}
+
+int64_t ShortSegmentPixels() {
+  int64_t pixels = 0;
+  for (const Segment& s : ShortSegments()) {
+    pixels += std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1)) + 1;
+  }
+  return pixels;
+}
+
+void BM_ShortStrokes(benchmark::State& state) {
+  OpenPage();
+  for (auto _ : state) {
+    for (const Segment& s : ShortSegments()) DrawLine(s.x1, s.y1, s.x2, s.y2);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * ShortSegmentPixels());
+}
+
+void BM_ShortStrokesReference_IntegerClip(benchmark::State& state) {
+  OpenPage();
+  for (auto _ : state) {
+    for (const Segment& s : ShortSegments()) {
+      auto inside = [](int32_t x, int32_t y) {
+        return x >= ClipWindow.left && x <= ClipWindow.right && y >= ClipWindow.top &&
+               y <= ClipWindow.bottom;
+      };
+      if (!inside(s.x1, s.y1) || !inside(s.x2, s.y2)) continue;
+      const auto store = StorePixelSlot;
+      const uint32_t colour = DrawColour;
+      uint32_t pattern = LinePattern;
+      Trace(s.x1, s.y1, s.x2, s.y2, [store, colour, &pattern](int32_t x, int32_t y) {
+        const bool on = (pattern & 1u) != 0;
+        pattern = (pattern >> 1) | (pattern << 31);
+        if (on) store(x, y, colour);
+      });
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * ShortSegmentPixels());
+}
+
 // Seed fill: the drawing area 640 x 459 in one colour above a band of another; each fill
 // turns the whole area into the other of two colours.
 
@@ -423,21 +481,59 @@ void BM_DrawBlockPointerReference_XorLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 256);
 }
 
+// Blocks: a whole page written with Copy from an image in memory, as a page is restored.
+
+std::vector<uint8_t>& PageImage() {
+  static std::vector<uint8_t> image = [] {
+    std::vector<uint8_t> bytes(kWidth * kHeight);
+    std::mt19937 random(3);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    return bytes;
+  }();
+  return image;
+}
+
+void BM_DrawBlockCopy(benchmark::State& state) {
+  OpenPage();
+  const uint8_t* image = PageImage().data();
+  for (auto _ : state) {
+    DrawBlock(0, 0, kWidth - 1, kHeight - 1, image);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
+}
+
+void BM_DrawBlockCopyReference_MemcpyRows(benchmark::State& state) {
+  OpenPage();
+  const uint8_t* image = PageImage().data();
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kHeight; ++y) {
+      std::memcpy(ActivePageAddress + y * Pitch, image + y * kWidth, kWidth);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
+}
+
 BENCHMARK(BM_PageClear);
 BENCHMARK(BM_PageClearReference_StringStore);
 BENCHMARK(BM_PageClearReference_Memset);
-BENCHMARK(BM_SpanFill)->Arg(640)->Arg(16);
-BENCHMARK(BM_SpanFillReference_StringStore)->Arg(640)->Arg(16);
-BENCHMARK(BM_SpanFillReference_Memset)->Arg(640)->Arg(16);
+BENCHMARK(BM_SpanFill)->Arg(640)->Arg(16)->Arg(7);
+BENCHMARK(BM_SpanFillReference_StringStore)->Arg(640)->Arg(16)->Arg(7);
+BENCHMARK(BM_SpanFillReference_Memset)->Arg(640)->Arg(16)->Arg(7);
 BENCHMARK(BM_DrawLine);
 BENCHMARK(BM_DrawLineReference_IndirectCall);
 BENCHMARK(BM_DrawLineReference_DirectStores);
+BENCHMARK(BM_ShortStrokes);
+BENCHMARK(BM_ShortStrokesReference_IntegerClip);
 BENCHMARK(BM_FillRegion);
 BENCHMARK(BM_FillRegionReference_StackIndirectReads);
 BENCHMARK(BM_FillRegionReference_SpanFill);
 BENCHMARK(BM_DrawBlockPointer);
 BENCHMARK(BM_DrawBlockPointerReference_RowClipSpanWrite);
 BENCHMARK(BM_DrawBlockPointerReference_XorLoop);
+BENCHMARK(BM_DrawBlockCopy);
+BENCHMARK(BM_DrawBlockCopyReference_MemcpyRows);
 
 // Each figure, its same-algorithm reference and its plain reference.
 struct Figure {
@@ -450,11 +546,14 @@ const Figure kFigures[] = {
     {"BM_PageClear", "BM_PageClearReference_StringStore", "BM_PageClearReference_Memset"},
     {"BM_SpanFill/640", "BM_SpanFillReference_StringStore/640", "BM_SpanFillReference_Memset/640"},
     {"BM_SpanFill/16", "BM_SpanFillReference_StringStore/16", "BM_SpanFillReference_Memset/16"},
+    {"BM_SpanFill/7", "BM_SpanFillReference_StringStore/7", "BM_SpanFillReference_Memset/7"},
     {"BM_DrawLine", "BM_DrawLineReference_IndirectCall", "BM_DrawLineReference_DirectStores"},
+    {"BM_ShortStrokes", "BM_ShortStrokesReference_IntegerClip", nullptr},
     {"BM_FillRegion", "BM_FillRegionReference_StackIndirectReads",
      "BM_FillRegionReference_SpanFill"},
     {"BM_DrawBlockPointer", "BM_DrawBlockPointerReference_RowClipSpanWrite",
      "BM_DrawBlockPointerReference_XorLoop"},
+    {"BM_DrawBlockCopy", nullptr, "BM_DrawBlockCopyReference_MemcpyRows"},
 };
 
 // Keeps each run's time per iteration, to set every figure against its references at the end.
@@ -482,9 +581,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (karn == times_.end()) continue;
       std::printf("%-20s %12.1f |", figure.name, karn->second);
       for (const char* reference : {figure.sameAlgorithm, figure.plain}) {
-        auto it = times_.find(reference);
         const int width = reference == figure.plain ? 36 : 46;
-        if (it == times_.end()) {
+        auto it = reference != nullptr ? times_.find(reference) : times_.end();
+        if (reference == nullptr) {
+          std::printf(" %-*s %7s |", width, "", "");
+        } else if (it == times_.end()) {
           std::printf(" %-*s %7s |", width, reference, "-");
         } else {
           std::printf(" %-*s %7.2f |", width, reference, karn->second / it->second);

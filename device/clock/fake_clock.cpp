@@ -12,6 +12,7 @@ uint64_t FakeClock::MonotonicNanoseconds() {
 void FakeClock::SleepMilliseconds(uint32_t milliseconds) {
   sleepsMs_.push_back(milliseconds);
   nowNs_ += static_cast<uint64_t>(milliseconds) * 1'000'000u;
+  if (sleepHook_) sleepHook_(*this);
 }
 
 }  // namespace device

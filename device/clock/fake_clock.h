@@ -10,7 +10,7 @@
 namespace device {
 
 // A clock that moves only when told to. Every reading can advance it by a fixed step, a
-// sleep advances it by the time slept, and a hook can script each reading.
+// sleep advances it by the time slept, and hooks can script each reading and each sleep.
 class FakeClock final : public Clock {
  public:
   uint64_t MonotonicNanoseconds() override;
@@ -27,6 +27,8 @@ class FakeClock final : public Clock {
   void SetStepPerReading(uint64_t stepNs) { stepPerReadingNs_ = stepNs; }
   // Called before each reading with the clock, so a test can script its course.
   void SetReadingHook(std::function<void(FakeClock&)> hook) { readingHook_ = std::move(hook); }
+  // Called after each sleep with the clock.
+  void SetSleepHook(std::function<void(FakeClock&)> hook) { sleepHook_ = std::move(hook); }
 
   uint64_t Nanoseconds() const { return nowNs_; }
   uint64_t Readings() const { return readings_; }
@@ -38,6 +40,7 @@ class FakeClock final : public Clock {
   uint64_t stepPerReadingNs_ = 0;
   uint64_t readings_ = 0;
   std::function<void(FakeClock&)> readingHook_;
+  std::function<void(FakeClock&)> sleepHook_;
   std::vector<uint32_t> sleepsMs_;
 };
 

@@ -63,6 +63,14 @@ struct PageView {
   const PaletteColour* palette = nullptr;  // 256 entries (8 bits); null shows black
 };
 
+// A rectangle of a page, in pixels.
+struct PageRect {
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
 struct ScreenSize {
   uint32_t width;
   uint32_t height;
@@ -87,8 +95,9 @@ class Display {
   // The logical size the window shows, scaled to the screen with black bars; {0, 0} shows
   // nothing (black).
   virtual void SetMode(uint32_t width, uint32_t height) = 0;
-  // Shows the page (its size is the mode's) at once.
-  virtual void Present(const PageView& page) = 0;
+  // Shows the page (its size is the mode's) at once; only the pixels inside `changed`
+  // differ from the page presented last (the whole page after SetMode).
+  virtual void Present(const PageView& page, const PageRect& changed) = 0;
 
   // The next input event without waiting; false when there is none.
   virtual bool PollEvent(DisplayEvent& event) = 0;

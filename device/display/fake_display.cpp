@@ -20,8 +20,8 @@ void FakeDisplay::SetMode(uint32_t width, uint32_t height) {
   mode = ScreenSize{width, height};
 }
 
-void FakeDisplay::Present(const PageView& page) {
-  RecordedFrame frame{page.width, page.height, page.bitsPerPixel, {}, {}, {}};
+void FakeDisplay::Present(const PageView& page, const PageRect& changed) {
+  RecordedFrame frame{page.width, page.height, page.bitsPerPixel, {}, {}, {}, changed};
   const size_t rowBytes = page.width * ((page.bitsPerPixel + 1) / 8);
   for (uint32_t y = 0; y < page.height; ++y) {
     const uint8_t* row = page.memory + static_cast<size_t>(y) * page.pitch;

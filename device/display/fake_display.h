@@ -18,6 +18,7 @@ struct RecordedFrame {
   std::vector<uint8_t> page;           // rows without padding
   std::vector<uint32_t> pixels;        // XRGB8888, as the screen shows them
   std::vector<PaletteColour> palette;  // 256 entries, or none
+  PageRect changed;                    // what the presenter said differs from the last frame
 };
 
 // Events for scripts.
@@ -35,7 +36,7 @@ class FakeDisplay final : public Display {
   void SetTitle(const char* title) override { this->title = title; }
   void Close() override;
   void SetMode(uint32_t width, uint32_t height) override;
-  void Present(const PageView& page) override;
+  void Present(const PageView& page, const PageRect& changed) override;
   bool PollEvent(DisplayEvent& event) override;
   bool WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) override;
   void ShowPointer(bool shown) override { pointerShown = shown; }

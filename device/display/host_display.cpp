@@ -2,13 +2,16 @@
 
 #include <SDL2/SDL.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <fenv.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "device/display/x11_connection.h"
 #include "device/process/process.h"
@@ -87,6 +90,20 @@ PointerButton Button(uint8_t sdl) {
   }
 }
 
+// A renderer costs a texture upload and a draw each frame: cheap on a graphics processor,
+// dear in a software rasteriser, which is all OpenGL can be without a render node.
+bool HostHasRenderNode() {
+  for (int node = 128; node < 192; ++node) {
+    const std::string path = "/dev/dri/renderD" + std::to_string(node);
+    if (access(path.c_str(), R_OK | W_OK) == 0) return true;
+  }
+  return false;
+}
+
+bool PresentThroughWindowSurface() {
+  return !Named("SDL_RENDER_DRIVER") && !HostHasRenderNode();
+}
+
 }  // namespace
 
 bool HostDisplay::StartVideo() {
@@ -155,9 +172,12 @@ bool HostDisplay::Open() {
     Report(std::string("The window could not be made: ") + SDL_GetError());
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
+  if (PresentThroughWindowSurface()) {
+    // The window's own surface, not one SDL would make of a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface_.Attach(window_);
+  }
+  if (!surface_.Attached() && !OpenRenderer()) {
     Report(std::string("The window could not be drawn in: ") + SDL_GetError());
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -166,6 +186,12 @@ bool HostDisplay::Open() {
   SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
   x11Connection_ = X11ConnectionOf(window_);
   return true;
+}
+
+bool HostDisplay::OpenRenderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  return renderer_ != nullptr;
 }
 
 void HostDisplay::Show(bool shown) {
@@ -184,6 +210,7 @@ void HostDisplay::Close() {
   SdlCall sdlCall;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  surface_.Detach();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
@@ -201,6 +228,13 @@ void HostDisplay::Shutdown() {
 
 void HostDisplay::SetMode(uint32_t width, uint32_t height) {
   SdlCall sdlCall;
+  if (surface_.Attached()) {
+    modeWidth_ = width;
+    modeHeight_ = height;
+    surface_.SetMode(width, height);
+    surface_.Redraw();
+    return;
+  }
   if (renderer_ == nullptr) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
@@ -225,6 +259,10 @@ void HostDisplay::SetMode(uint32_t width, uint32_t height) {
 }
 
 void HostDisplay::Redraw() {
+  if (surface_.Attached()) {
+    surface_.Redraw();
+    return;
+  }
   if (renderer_ == nullptr) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -232,8 +270,12 @@ void HostDisplay::Redraw() {
   SDL_RenderPresent(renderer_);
 }
 
-void HostDisplay::Present(const PageView& page) {
+void HostDisplay::Present(const PageView& page, const PageRect& changed) {
   SdlCall sdlCall;
+  if (surface_.Attached()) {
+    surface_.Present(page, changed);
+    return;
+  }
   if (texture_ == nullptr || page.width != modeWidth_ || page.height != modeHeight_) return;
   void* pixels = nullptr;
   int pitch = 0;
@@ -243,9 +285,25 @@ void HostDisplay::Present(const PageView& page) {
   Redraw();
 }
 
-void HostDisplay::ClampToMode(int32_t& x, int32_t& y) const {
+ModePlacement HostDisplay::Placement() const {
+  if (surface_.Attached()) return surface_.Placement();
+  int windowWidth = 0;
+  int windowHeight = 0;
+  if (window_ != nullptr) SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  return PlaceMode(static_cast<uint32_t>(windowWidth), static_cast<uint32_t>(windowHeight),
+                   modeWidth_, modeHeight_, false);
+}
+
+// A renderer with a logical size hands SDL's events over in mode pixels already; the window
+// surface leaves them in window pixels.
+void HostDisplay::ToMode(int32_t& x, int32_t& y) const {
   int width = static_cast<int>(modeWidth_);
   int height = static_cast<int>(modeHeight_);
+  if (surface_.Attached() && width != 0 && height != 0) {
+    const ModePlacement placement = Placement();
+    x = static_cast<int32_t>(std::floor((x - placement.left) / placement.scale));
+    y = static_cast<int32_t>(std::floor((y - placement.top) / placement.scale));
+  }
   if (width == 0 && window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
   x = std::clamp(x, 0, std::max(width - 1, 0));
   y = std::clamp(y, 0, std::max(height - 1, 0));
@@ -272,7 +330,7 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       event.kind = DisplayEventKind::PointerMotion;
       event.x = sdl.motion.x;
       event.y = sdl.motion.y;
-      ClampToMode(event.x, event.y);
+      ToMode(event.x, event.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -281,7 +339,7 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       event.button = Button(sdl.button.button);
       event.x = sdl.button.x;
       event.y = sdl.button.y;
-      ClampToMode(event.x, event.y);
+      ToMode(event.x, event.y);
       return event.button != PointerButton::None;
     case SDL_WINDOWEVENT:
       switch (sdl.window.event) {
@@ -355,20 +413,9 @@ void HostDisplay::ShowPointer(bool shown) {
 void HostDisplay::WarpPointer(int32_t x, int32_t y) {
   SdlCall sdlCall;
   if (window_ == nullptr) return;
-  int windowWidth = 0;
-  int windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  double scale = 1.0;
-  double left = 0;
-  double top = 0;
-  if (modeWidth_ != 0 && modeHeight_ != 0) {
-    scale = std::min(static_cast<double>(windowWidth) / modeWidth_,
-                     static_cast<double>(windowHeight) / modeHeight_);
-    left = (windowWidth - modeWidth_ * scale) / 2;
-    top = (windowHeight - modeHeight_ * scale) / 2;
-  }
-  SDL_WarpMouseInWindow(window_, static_cast<int>(left + (x + 0.5) * scale),
-                        static_cast<int>(top + (y + 0.5) * scale));
+  const ModePlacement placement = Placement();
+  SDL_WarpMouseInWindow(window_, static_cast<int>(placement.left + (x + 0.5) * placement.scale),
+                        static_cast<int>(placement.top + (y + 0.5) * placement.scale));
 }
 
 bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {

@@ -1,7 +1,9 @@
 #pragma once
-// The display on the host: one borderless SDL2 window over the whole desktop, a renderer
-// that scales the mode to it (nearest neighbour, aspect kept, black bars) and a streaming
-// texture that takes each frame.
+// The display on the host: one borderless SDL2 window over the whole desktop that shows the
+// mode scaled (nearest neighbour, aspect kept, black bars). Where the host has no graphics
+// processor, frames go through the window's surface, only what changed, at a whole scale
+// factor (window_surface.h); elsewhere through a renderer and a streaming texture, which the
+// graphics processor scales. SDL_RENDER_DRIVER, when set, asks for the renderer.
 //
 // SDL's own signal handlers stay off: the platform layer owns SIGINT, SIGTERM and SIGHUP.
 // Without DISPLAY or WAYLAND_DISPLAY, SDL would pick its offscreen driver and show nothing;
@@ -11,6 +13,7 @@
 
 #include "device/display/display.h"
 #include "device/display/page_conversion.h"
+#include "device/display/window_surface.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -27,7 +30,7 @@ class HostDisplay final : public Display {
   void Show(bool shown) override;
   void Close() override;
   void SetMode(uint32_t width, uint32_t height) override;
-  void Present(const PageView& page) override;
+  void Present(const PageView& page, const PageRect& changed) override;
   bool PollEvent(DisplayEvent& event) override;
   bool WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) override;
   void ShowPointer(bool shown) override;
@@ -43,7 +46,11 @@ class HostDisplay final : public Display {
   bool StartVideo();
   bool Translate(const SDL_Event& sdl, DisplayEvent& event);
   void Redraw();
-  void ClampToMode(int32_t& x, int32_t& y) const;
+  bool OpenRenderer();
+  // Where the mode lies in the window.
+  ModePlacement Placement() const;
+  // A window position to the mode pixel under it, kept inside the mode.
+  void ToMode(int32_t& x, int32_t& y) const;
 
   bool videoTried_ = false;
   bool videoUp_ = false;
@@ -57,6 +64,7 @@ class HostDisplay final : public Display {
   uint32_t modeHeight_ = 0;
   bool pointerShown_ = true;
   PageConverter converter_;
+  WindowSurface surface_;  // attached when frames go through the window's surface
 };
 
 }  // namespace device

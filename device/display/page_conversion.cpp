@@ -67,38 +67,45 @@ void PageConverter::PrepareTables(const PageView& page) {
 }
 
 void PageConverter::Convert(const PageView& page, uint32_t* pixels, int32_t pixelPitch) {
+  ConvertRegion(page, PageRect{0, 0, page.width, page.height}, pixels, pixelPitch);
+}
+
+void PageConverter::ConvertRegion(const PageView& page, const PageRect& region, uint32_t* pixels,
+                                  int32_t pixelPitch) {
   PrepareTables(page);
   int shifts[3] = {};
   const bool eightBit = EightBitComponents(page, shifts);
-  for (uint32_t y = 0; y < page.height; ++y) {
+  const uint32_t x1 = region.x;
+  const uint32_t x2 = region.x + region.width;
+  for (uint32_t y = region.y; y < region.y + region.height; ++y) {
     const uint8_t* source = page.memory + static_cast<size_t>(y) * page.pitch;
     uint32_t* row = pixels + static_cast<size_t>(y) * pixelPitch;
     switch (page.bitsPerPixel) {
       case 8:
-        for (uint32_t x = 0; x < page.width; ++x) row[x] = paletteTable_[source[x]];
+        for (uint32_t x = x1; x < x2; ++x) row[x] = paletteTable_[source[x]];
         break;
       case 15:
       case 16:
-        for (uint32_t x = 0; x < page.width; ++x) {
+        for (uint32_t x = x1; x < x2; ++x) {
           row[x] = wordTable_[source[2 * x] | (source[2 * x + 1] << 8)];
         }
         break;
       case 24:
-        for (uint32_t x = 0; x < page.width; ++x) {
+        for (uint32_t x = x1; x < x2; ++x) {
           const uint8_t* p = source + 3 * x;
           const uint32_t value = p[0] | (p[1] << 8) | (uint32_t{p[2]} << 16);
           row[x] = eightBit ? ByShifts(value, shifts) : ByMasks(value, page);
         }
         break;
       case 32:
-        for (uint32_t x = 0; x < page.width; ++x) {
+        for (uint32_t x = x1; x < x2; ++x) {
           uint32_t value;
           std::memcpy(&value, source + 4 * x, 4);
           row[x] = eightBit ? ByShifts(value, shifts) : ByMasks(value, page);
         }
         break;
       default:
-        std::memset(row, 0, page.width * sizeof(uint32_t));
+        std::memset(row + x1, 0, (x2 - x1) * sizeof(uint32_t));
     }
   }
 }

@@ -15,6 +15,10 @@ class PageConverter {
  public:
   // Converts the page into `pixels`, `pixelPitch` pixels from one row to the next.
   void Convert(const PageView& page, uint32_t* pixels, int32_t pixelPitch);
+  // Converts the pixels of `region` only, each to its place in `pixels` (which holds the
+  // whole page).
+  void ConvertRegion(const PageView& page, const PageRect& region, uint32_t* pixels,
+                     int32_t pixelPitch);
 
  private:
   void PrepareTables(const PageView& page);

@@ -28,6 +28,10 @@ uint32_t OutcodeOf(double x, double y, const LineBounds& b) {
   return code;
 }
 
+bool Inside(int32_t x, int32_t y, const LineBounds& b) {
+  return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+}
+
 // Truncation toward zero. A point inside by its outcode may still truncate to one past the
 // right or bottom bound when that bound is negative (-4.5 becomes -4); it is kept on the bound.
 int32_t TruncateInto(double value, int64_t low, int64_t high) {
@@ -70,6 +74,8 @@ void SelectLineStyle(uint16_t style, uint16_t userPattern, uint16_t thickness) {
 }
 
 bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBounds& b) {
+  // Most strokes lie wholly inside: integer compares give the same answer as the outcodes.
+  if (Inside(x1, y1, b) && Inside(x2, y2, b)) return true;
   uint32_t c1 = OutcodeOf(x1, y1, b);
   uint32_t c2 = OutcodeOf(x2, y2, b);
   if ((c1 & c2) != 0) return false;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "lib/graph/graph_state.h"
 #include "platform/x86/string_store.h"
@@ -106,12 +107,17 @@ uint32_t PixelRead4(int32_t x, int32_t y) {
   return Load32(RowAt(y) + static_cast<intptr_t>(x) * 4);
 }
 
-// spanWrite: (count mod 4) single bytes, then (count div 4) 4-byte units.
+// spanWrite: (count mod 4) single bytes, then (count div 4) 4-byte units. A copy moves the
+// same bytes with memcpy, which runs at the speed of memory for rows of any length.
 
 template <typename Op>
 void SpanWrite(int32_t offset, int32_t y, int32_t count, const uint8_t* source) {
   uint8_t* page = RowAt(y) + offset;
   const uint32_t bytes = static_cast<uint32_t>(count);
+  if constexpr (std::is_same_v<Op, CopyOp>) {
+    std::memcpy(page, source, bytes);
+    return;
+  }
   const uint32_t singles = bytes % 4;
   for (uint32_t i = 0; i < singles; ++i) page[i] = Op::Apply(page[i], source[i]);
   page += singles;
@@ -181,30 +187,55 @@ void SpanRead(int32_t offset, int32_t y, int32_t count, uint8_t* destination) {
 
 // spanFill with FillColour.
 
-// From 256 units (1 KiB) on, one string store of the 4-byte units: the processor then writes
-// whole cache lines, twice as fast as the loop below on a page. Shorter runs go out 16 units
-// at a time from a block of them, which the compiler turns into wide stores and which starts
-// faster. Either way the bytes written are the same.
+// `units` 4-byte copies of `value` from `p` on. A value of four equal bytes (every 8-bit
+// colour, black and white at any depth) is a memset. Other values: from 256 units (1 KiB) on,
+// one string store, which writes whole cache lines; shorter runs 16 bytes at a time from a
+// block of four units, then the units left. The bytes written are the same either way.
 constexpr uint32_t kStringStoreUnits = 256;
 
 void StoreUnits(uint8_t* p, uint32_t units, uint32_t value) {
+  if (value == (value & 0xFFu) * 0x01010101u) {
+    std::memset(p, static_cast<int>(value & 0xFFu), static_cast<std::size_t>(units) * 4);
+    return;
+  }
   if (units >= kStringStoreUnits) {
     x86::StoreRepeatedDwords(p, value, units);
     return;
   }
-  uint8_t block[64];
-  for (int i = 0; i < 16; ++i) Store32(block + 4 * i, value);
-  for (; units >= 16; units -= 16, p += 64) std::memcpy(p, block, 64);
+  uint8_t block[16];
+  for (int i = 0; i < 4; ++i) Store32(block + 4 * i, value);
+  for (; units >= 4; units -= 4, p += 16) std::memcpy(p, block, 16);
   for (; units > 0; --units, p += 4) Store32(p, value);
+}
+
+// `n` bytes of `byte` from `p` on. Short runs, the most common spans of a fill, are two
+// overlapping stores of the widest unit that fits, without a call; long ones are a memset.
+inline void FillBytes(uint8_t* p, uint32_t n, uint8_t byte) {
+  if (n >= 32) {
+    std::memset(p, byte, n);
+    return;
+  }
+  const uint64_t eight = byte * 0x0101010101010101ull;
+  if (n >= 16) {
+    std::memcpy(p, &eight, 8);
+    std::memcpy(p + 8, &eight, 8);
+    std::memcpy(p + n - 16, &eight, 8);
+    std::memcpy(p + n - 8, &eight, 8);
+  } else if (n >= 8) {
+    std::memcpy(p, &eight, 8);
+    std::memcpy(p + n - 8, &eight, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &eight, 4);
+    std::memcpy(p + n - 4, &eight, 4);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) p[i] = byte;
+  }
 }
 
 void SpanFill1(int32_t x1, int32_t x2, int32_t y) {
   uint8_t* p = RowAt(y) + x1;
   const uint32_t n = static_cast<uint32_t>(x2 - x1) + 1;
-  const uint8_t byte = static_cast<uint8_t>(FillColour);
-  const uint32_t singles = n % 4;
-  for (uint32_t i = 0; i < singles; ++i) p[i] = byte;
-  StoreUnits(p + singles, n / 4, byte * 0x01010101u);
+  FillBytes(p, n, static_cast<uint8_t>(FillColour));
 }
 
 void SpanFill2(int32_t x1, int32_t x2, int32_t y) {

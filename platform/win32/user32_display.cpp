@@ -78,8 +78,13 @@ void PresentIfDue() {
 }
 
 uint32_t MillisecondsUntilFrameDue() {
+  if (!Held().modeHeld) return UINT32_MAX;  // no frame to show
   const uint64_t now = device::CurrentClock().MonotonicNanoseconds();
-  return static_cast<uint32_t>(Held().presenter.UntilDue(now) / 1'000'000u);
+  return static_cast<uint32_t>((Held().presenter.UntilDue(now) + 999'999u) / 1'000'000u);
+}
+
+void InputArrived() {
+  Held().presenter.Prompt();
 }
 
 uint64_t FramesPresented() {

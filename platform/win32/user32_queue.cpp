@@ -18,9 +18,7 @@ namespace user32_detail {
 namespace {
 
 // The longest a blocking call waits on the device before it looks at the screen again.
-constexpr uint32_t kLongestWaitMilliseconds = 16;
-// The wait a polling PeekMessageA gets once the queue has stayed empty.
-constexpr uint32_t kIdleWaitMilliseconds = 1;
+constexpr uint32_t kLongestWaitMilliseconds = 17;
 
 // A posted message and, for a key-down, the character TranslateMessage makes of it (0 for
 // none).
@@ -116,6 +114,7 @@ bool PumpDevice(uint32_t timeoutMilliseconds) {
     PostDeviceEvent(event);
     came = true;
   }
+  if (came) window_system::InputArrived();
   return came;
 }
 
@@ -148,13 +147,13 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
   auto& queue = Queue();
   const bool take = (remove & PM_REMOVE) != 0;
   window_system::PresentIfDue();
-  // A program that polls an empty queue waits a little on the device each time, so that an
-  // idle loop does not spin while input still comes through at once.
+  // A program that polls an empty queue waits on the device until input comes or the next
+  // frame is due, so that an idle loop sleeps while input still comes through at once.
   const bool idle = queue.emptyPeeks > 0;
   if (!idle) PumpDevice(0);
   queue.unseen = false;
   bool found = Take(message, window, filterMin, filterMax, take);
-  if (!found && idle && PumpDevice(user32_detail::kIdleWaitMilliseconds)) {
+  if (!found && idle && PumpDevice(user32_detail::UntilNextFrame())) {
     queue.unseen = false;
     found = Take(message, window, filterMin, filterMax, take);
   }

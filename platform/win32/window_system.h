@@ -33,8 +33,12 @@ void ReleaseMode();
 
 // Presents the page when a frame is due and it changed; the message calls call this.
 void PresentIfDue();
-// How long until the next frame is due, in milliseconds (0: due now).
+// How long until the next frame is due, in milliseconds, rounded up (0: due now; UINT32_MAX
+// while no mode is held).
 uint32_t MillisecondsUntilFrameDue();
+// Input reached the queue: what the program does with it may change the page, which the
+// next frame then shows at once if the last one is older than a frame.
+void InputArrived();
 // Frames presented since the program started.
 uint64_t FramesPresented();
 

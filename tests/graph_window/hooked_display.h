@@ -18,7 +18,9 @@ class HookedDisplay final : public device::Display {
   void SetTitle(const char* title) override { fake.SetTitle(title); }
   void Close() override { fake.Close(); }
   void SetMode(uint32_t width, uint32_t height) override { fake.SetMode(width, height); }
-  void Present(const device::PageView& page) override { fake.Present(page); }
+  void Present(const device::PageView& page, const device::PageRect& changed) override {
+    fake.Present(page, changed);
+  }
   bool PollEvent(device::DisplayEvent& event) override { return fake.PollEvent(event); }
   bool WaitEvent(device::DisplayEvent& event, uint32_t timeoutMilliseconds) override {
     if (fake.events.empty() && onWait) onWait();

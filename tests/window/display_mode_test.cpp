@@ -124,6 +124,31 @@ TEST_F(DisplayModeTest, AFrameIsPresentedAtTheModesSizeOnlyWhenThePageOrPaletteC
   EXPECT_EQ(display_.frames[2].pixels[5 * 320 + 9], 0xFF0000FCu);
 }
 
+// An idle polling program sleeps on the display until the next frame is due; the frame
+// then carries the rectangle that changed.
+TEST_F(DisplayModeTest, AnIdlePollWaitsUntilTheNextFrameIsDue) {
+  ASSERT_EQ(Open(320, 200, 8), DD_OK);
+  NextFrame();
+  ASSERT_EQ(display_.frames.size(), 1u);
+  clock_.AdvanceMilliseconds(5);
+  page_[5 * pitch_ + 9] = 7;
+  page_[8 * pitch_ + 30] = 7;
+  MSG message{};
+  display_.waits.clear();
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  // 16.7 ms after the frame, rounded up: the clock stands still while the fake waits.
+  EXPECT_EQ(display_.waits, (std::vector<uint32_t>{12, 12}));
+  clock_.AdvanceMilliseconds(12);
+  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
+  ASSERT_EQ(display_.frames.size(), 2u);
+  const device::PageRect changed = display_.frames[1].changed;
+  EXPECT_EQ(changed.x, 9u);
+  EXPECT_EQ(changed.y, 5u);
+  EXPECT_EQ(changed.width, 22u);
+  EXPECT_EQ(changed.height, 4u);
+}
+
 TEST_F(DisplayModeTest, SixteenBitPixelsGoThroughTheColourMasks) {
   ASSERT_EQ(Open(64, 32, 16), DD_OK);
   const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410};
@@ -220,6 +245,36 @@ TEST(FramePresenter, APageThatChangesAllTheTimeGetsSixtyFramesASecond) {
     EXPECT_EQ(presenter.FramesPresented(), 60u) << "every " << step_ms << " ms";
     EXPECT_EQ(display.frames.size(), 60u);
   }
+}
+
+// After a quiet spell, a change that input prompted goes out at the first look, not at the
+// next step of a grid; one that nobody prompted goes out within a frame; and one that comes
+// less than a frame after the last frame waits for the interval to pass.
+TEST(FramePresenter, AChangeAfterAQuietSpellIsPresentedAtOnce) {
+  constexpr uint64_t kMs = 1'000'000;
+  device::FakeDisplay display;
+  device::FramePresenter presenter;
+  uint8_t pixels[4 * 2] = {};
+  device::PageView page{pixels, 4, 4, 2, 8, 0, 0, 0, nullptr};
+  EXPECT_TRUE(presenter.Tick(display, page, 0));
+  EXPECT_FALSE(presenter.Tick(display, page, 20 * kMs));  // unchanged: looked at, not shown
+
+  ++pixels[0];
+  presenter.Prompt();
+  EXPECT_TRUE(presenter.Tick(display, page, 25 * kMs));
+
+  ++pixels[0];
+  presenter.Prompt();
+  // 5 ms after the last frame: the next frame is due on the grid the frame at 0 began.
+  EXPECT_FALSE(presenter.Tick(display, page, 30 * kMs));
+  EXPECT_EQ(presenter.UntilDue(30 * kMs), 2 * device::kFrameIntervalNanoseconds - 30 * kMs);
+  EXPECT_TRUE(presenter.Tick(display, page, 2 * device::kFrameIntervalNanoseconds));
+
+  EXPECT_FALSE(presenter.Tick(display, page, 200 * kMs));
+  ++pixels[0];  // unprompted
+  EXPECT_FALSE(presenter.Tick(display, page, 201 * kMs));
+  EXPECT_TRUE(presenter.Tick(display, page, 200 * kMs + device::kFrameIntervalNanoseconds));
+  EXPECT_EQ(display.frames.size(), 4u);
 }
 
 }  // namespace

@@ -295,7 +295,8 @@ TEST_F(WindowTest, ThePointerIsHiddenWhileTheDisplayCountIsBelowZero) {
   EXPECT_TRUE(display_.pointerShown);
 }
 
-TEST_F(WindowTest, AnIdlePollWaitsAMillisecondAtMostAndOnlyOnceTheQueueStayedEmpty) {
+// Without a mode there is no frame to wait for: an idle poll waits the longest, a frame.
+TEST_F(WindowTest, AnIdlePollWaitsOnlyOnceTheQueueStayedEmpty) {
   OpenWindow();
   MSG message{};
   display_.Push(Key(true, kA));
@@ -305,26 +306,29 @@ TEST_F(WindowTest, AnIdlePollWaitsAMillisecondAtMostAndOnlyOnceTheQueueStayedEmp
   EXPECT_TRUE(display_.waits.empty());  // the first empty poll returns at once
   EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
   EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
-  EXPECT_EQ(display_.waits, (std::vector<uint32_t>{1, 1}));
+  EXPECT_EQ(display_.waits, (std::vector<uint32_t>{17, 17}));
   Received.clear();
 }
 
 TEST_F(WindowTest, WithoutAWindowAWaitForMessagesSleepsUntilAQuitComes) {
   // The quit comes once two seconds have passed on the fake clock, which only sleeping moves;
-  // a wait that spun would see it come after many readings instead, too early.
-  int readings = 0;
+  // a wait that spun would read the clock many times and never sleep.
   bool quitSent = false;
-  clock_.SetReadingHook([&](device::FakeClock& clock) {
-    if ((clock.Nanoseconds() >= 2'000'000'000u || ++readings > 100'000) && !quitSent) {
+  auto quitAfterTwoSeconds = [&](device::FakeClock& clock) {
+    if ((clock.Nanoseconds() >= 2'000'000'000u || clock.Readings() > 100'000) && !quitSent) {
       quitSent = true;
       RequestQuitFromSignal();
     }
-  });
+  };
+  clock_.SetReadingHook(quitAfterTwoSeconds);
+  clock_.SetSleepHook(quitAfterTwoSeconds);
   MSG message{};
   EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
   EXPECT_EQ(message.wParam, 255u);
   EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, in steps of a frame at most
+  for (uint32_t sleep : clock_.Sleeps()) EXPECT_LE(sleep, 17u);
   clock_.SetReadingHook(nullptr);
+  clock_.SetSleepHook(nullptr);
 }
 
 TEST_F(WindowTest, WaitMessageReturnsForAMessageTheThreadHasNotSeen) {

@@ -1,0 +1,139 @@
+#include "device/display/window_surface.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace device {
+namespace {
+
+bool XrgbPixels(const SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u &&
+         format->Gmask == 0x0000FF00u && format->Bmask == 0x000000FFu;
+}
+
+// The part of `region` that lands inside a window `width` x `height` at this placement.
+PageRect Visible(const PageRect& region, uint32_t scale, uint32_t left, uint32_t top, int width,
+                 int height) {
+  const uint32_t columns = width > static_cast<int>(left) ? (width - left) / scale : 0;
+  const uint32_t rows = height > static_cast<int>(top) ? (height - top) / scale : 0;
+  const uint32_t x2 = std::min(region.x + region.width, columns);
+  const uint32_t y2 = std::min(region.y + region.height, rows);
+  if (region.x >= x2 || region.y >= y2) return PageRect{};
+  return PageRect{region.x, region.y, x2 - region.x, y2 - region.y};
+}
+
+}  // namespace
+
+ModePlacement PlaceMode(uint32_t windowWidth, uint32_t windowHeight, uint32_t modeWidth,
+                        uint32_t modeHeight, bool wholeFactor) {
+  if (modeWidth == 0 || modeHeight == 0) return ModePlacement{};
+  double scale = std::min(static_cast<double>(windowWidth) / modeWidth,
+                          static_cast<double>(windowHeight) / modeHeight);
+  if (wholeFactor) scale = std::max(1.0, static_cast<double>(static_cast<uint32_t>(scale)));
+  const double left = std::max(0.0, (windowWidth - modeWidth * scale) / 2);
+  const double top = std::max(0.0, (windowHeight - modeHeight * scale) / 2);
+  return ModePlacement{wholeFactor ? static_cast<uint32_t>(left) : left,
+                       wholeFactor ? static_cast<uint32_t>(top) : top, scale};
+}
+
+void ScaleRegion(const uint32_t* frame, uint32_t framePitch, const PageRect& region, uint32_t scale,
+                 uint32_t* window, uint32_t windowPitch, uint32_t left, uint32_t top) {
+  const size_t rowBytes = static_cast<size_t>(region.width) * scale * sizeof(uint32_t);
+  for (uint32_t y = region.y; y < region.y + region.height; ++y) {
+    const uint32_t* from = frame + static_cast<size_t>(y) * framePitch + region.x;
+    uint32_t* to = window + (top + static_cast<size_t>(y) * scale) * windowPitch + left +
+                   static_cast<size_t>(region.x) * scale;
+    if (scale == 1) {
+      std::memcpy(to, from, rowBytes);
+      continue;
+    }
+    for (uint32_t x = 0; x < region.width; ++x) std::fill_n(to + x * scale, scale, from[x]);
+    for (uint32_t copy = 1; copy < scale; ++copy) {
+      std::memcpy(to + copy * static_cast<size_t>(windowPitch), to, rowBytes);
+    }
+  }
+}
+
+bool WindowSurface::Attach(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || !XrgbPixels(surface)) return false;
+  window_ = window;
+  surface_ = nullptr;
+  return true;
+}
+
+void WindowSurface::Detach() {
+  window_ = nullptr;
+  surface_ = nullptr;
+  modeWidth_ = modeHeight_ = 0;
+  frame_.clear();
+}
+
+SDL_Surface* WindowSurface::Surface(bool& resized) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || !XrgbPixels(surface)) return nullptr;
+  resized = surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+  surface_ = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  return surface;
+}
+
+void WindowSurface::SetMode(uint32_t width, uint32_t height) {
+  modeWidth_ = width;
+  modeHeight_ = height;
+  frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+}
+
+ModePlacement WindowSurface::Placement() const {
+  return PlaceMode(static_cast<uint32_t>(surfaceWidth_), static_cast<uint32_t>(surfaceHeight_),
+                   modeWidth_, modeHeight_, true);
+}
+
+void WindowSurface::Send(SDL_Surface* surface, const PageRect& region, bool update) {
+  const ModePlacement placement = Placement();
+  const auto scale = static_cast<uint32_t>(placement.scale);
+  const auto left = static_cast<uint32_t>(placement.left);
+  const auto top = static_cast<uint32_t>(placement.top);
+  const PageRect visible = Visible(region, scale, left, top, surface->w, surface->h);
+  if (visible.width == 0) return;
+  const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+  ScaleRegion(frame_.data(), modeWidth_, visible, scale, static_cast<uint32_t*>(surface->pixels),
+              static_cast<uint32_t>(surface->pitch) / 4, left, top);
+  if (locked) SDL_UnlockSurface(surface);
+  if (!update) return;
+  const SDL_Rect sent{
+      static_cast<int>(left + visible.x * scale), static_cast<int>(top + visible.y * scale),
+      static_cast<int>(visible.width * scale), static_cast<int>(visible.height * scale)};
+  SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+}
+
+void WindowSurface::Present(const PageView& page, const PageRect& changed) {
+  if (window_ == nullptr || page.width != modeWidth_ || page.height != modeHeight_) return;
+  converter_.ConvertRegion(page, changed, frame_.data(), static_cast<int32_t>(modeWidth_));
+  bool resized = false;
+  SDL_Surface* surface = Surface(resized);
+  if (surface == nullptr) return;
+  if (resized) {
+    Redraw();
+  } else {
+    Send(surface, changed, true);
+  }
+}
+
+void WindowSurface::Redraw() {
+  if (window_ == nullptr) return;
+  bool resized = false;
+  SDL_Surface* surface = Surface(resized);
+  if (surface == nullptr) return;
+  SDL_FillRect(surface, nullptr, 0);
+  if (modeWidth_ != 0 && modeHeight_ != 0) {
+    Send(surface, PageRect{0, 0, modeWidth_, modeHeight_}, false);
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace device

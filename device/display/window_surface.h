@@ -1,0 +1,69 @@
+#pragma once
+// Presenting through the window's own surface (shared memory with the X server, a Wayland
+// buffer) without a renderer: only the rectangle that changed is converted and sent, each
+// mode pixel a square of a whole number of window pixels, centred between black bars.
+//
+// Where OpenGL is a software rasteriser, this is the cheap way to the screen: a renderer
+// would upload the whole frame as a texture and draw it through the rasteriser every frame.
+
+#include <cstdint>
+#include <vector>
+
+#include "device/display/display.h"
+#include "device/display/page_conversion.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace device {
+
+// Where the mode lies in a window: the window position of mode pixel (0, 0)'s corner and how
+// many window pixels one mode pixel is wide and high.
+struct ModePlacement {
+  double left = 0;
+  double top = 0;
+  double scale = 1;
+};
+
+// The mode as large as it fits in the window, aspect kept; with `wholeFactor`, scaled by the
+// largest whole factor that fits (at least 1).
+ModePlacement PlaceMode(uint32_t windowWidth, uint32_t windowHeight, uint32_t modeWidth,
+                        uint32_t modeHeight, bool wholeFactor);
+
+// Copies `region` of a frame of mode pixels into a window's pixels, each mode pixel a
+// `scale` x `scale` square, mode pixel (0, 0) at window pixel (left, top).
+void ScaleRegion(const uint32_t* frame, uint32_t framePitch, const PageRect& region, uint32_t scale,
+                 uint32_t* window, uint32_t windowPitch, uint32_t left, uint32_t top);
+
+class WindowSurface {
+ public:
+  // Takes the window's surface; false when it has none, or none of 32-bit XRGB pixels.
+  bool Attach(SDL_Window* window);
+  void Detach();
+  bool Attached() const { return window_ != nullptr; }
+
+  // The mode's size; the frame starts black.
+  void SetMode(uint32_t width, uint32_t height);
+  void Present(const PageView& page, const PageRect& changed);
+  // Draws the whole window again (after it was exposed or changed size).
+  void Redraw();
+  ModePlacement Placement() const;
+
+ private:
+  // The window's surface now (SDL makes a new one when the window changed size); nullptr when
+  // it has none. `resized` tells whether it differs from the last one.
+  SDL_Surface* Surface(bool& resized);
+  // Scales `region` of the frame into the surface; with `update`, sends it to the screen.
+  void Send(SDL_Surface* surface, const PageRect& region, bool update);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  uint32_t modeWidth_ = 0;
+  uint32_t modeHeight_ = 0;
+  std::vector<uint32_t> frame_;  // the mode's pixels as shown, XRGB8888
+  PageConverter converter_;
+};
+
+}  // namespace device
