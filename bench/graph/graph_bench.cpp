@@ -158,9 +158,9 @@ const std::vector<Segment>& Segments() {
   return segments;
 }
 
-int64_t SegmentPixels() {
+int64_t PixelsOf(const std::vector<Segment>& segments) {
   int64_t pixels = 0;
-  for (const Segment& s : Segments()) {
+  for (const Segment& s : segments) {
     pixels += std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1)) + 1;
   }
   return pixels;
@@ -172,7 +172,7 @@ void BM_DrawLine(benchmark::State& state) {
     for (const Segment& s : Segments()) DrawLine(s.x1, s.y1, s.x2, s.y2);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * SegmentPixels());
+  state.SetItemsProcessed(state.iterations() * PixelsOf(Segments()));
 }
 
 // The tracer's steps for a segment inside the page, calling `plot` for every point.
@@ -222,22 +222,26 @@ uint32_t (*volatile LoadPixelSlot)(int32_t, int32_t) = LoadPixel;
 
 // The tracer as the library's: the line pattern rotated at every point, and an indirect call
 // with the colour for every point whose bit is on.
+void TraceThroughSlot(const Segment& s) {
+  const auto store = StorePixelSlot;
+  const uint32_t colour = DrawColour;
+  uint32_t pattern = LinePattern;
+  Trace(s.x1, s.y1, s.x2, s.y2, [store, colour, &pattern](int32_t x, int32_t y) {
+    const bool on = (pattern & 1u) != 0;
+    pattern = (pattern >> 1) | (pattern << 31);
+    if (on) store(x, y, colour);
+  });
+}
+
 void BM_DrawLineReference_IndirectCall(benchmark::State& state) {
   OpenPage();
   for (auto _ : state) {
     for (const Segment& s : Segments()) {
-      const auto store = StorePixelSlot;
-      const uint32_t colour = DrawColour;
-      uint32_t pattern = LinePattern;
-      Trace(s.x1, s.y1, s.x2, s.y2, [store, colour, &pattern](int32_t x, int32_t y) {
-        const bool on = (pattern & 1u) != 0;
-        pattern = (pattern >> 1) | (pattern << 31);
-        if (on) store(x, y, colour);
-      });
+      TraceThroughSlot(s);
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * SegmentPixels());
+  state.SetItemsProcessed(state.iterations() * PixelsOf(Segments()));
 }
 
 void BM_DrawLineReference_DirectStores(benchmark::State& state) {
@@ -249,7 +253,7 @@ void BM_DrawLineReference_DirectStores(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * SegmentPixels());
+  state.SetItemsProcessed(state.iterations() * PixelsOf(Segments()));
 }
 
 // Short strokes: what a moving pointer draws, segments of at most 8 pixels inside the
@@ -270,21 +274,13 @@ const std::vector<Segment>& ShortSegments() {
   return segments;
 }
 
-int64_t ShortSegmentPixels() {
-  int64_t pixels = 0;
-  for (const Segment& s : ShortSegments()) {
-    pixels += std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1)) + 1;
-  }
-  return pixels;
-}
-
 void BM_ShortStrokes(benchmark::State& state) {
   OpenPage();
   for (auto _ : state) {
     for (const Segment& s : ShortSegments()) DrawLine(s.x1, s.y1, s.x2, s.y2);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * ShortSegmentPixels());
+  state.SetItemsProcessed(state.iterations() * PixelsOf(ShortSegments()));
 }
 
 void BM_ShortStrokesReference_IntegerClip(benchmark::State& state) {
@@ -296,18 +292,11 @@ void BM_ShortStrokesReference_IntegerClip(benchmark::State& state) {
                y <= ClipWindow.bottom;
       };
       if (!inside(s.x1, s.y1) || !inside(s.x2, s.y2)) continue;
-      const auto store = StorePixelSlot;
-      const uint32_t colour = DrawColour;
-      uint32_t pattern = LinePattern;
-      Trace(s.x1, s.y1, s.x2, s.y2, [store, colour, &pattern](int32_t x, int32_t y) {
-        const bool on = (pattern & 1u) != 0;
-        pattern = (pattern >> 1) | (pattern << 31);
-        if (on) store(x, y, colour);
-      });
+      TraceThroughSlot(s);
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * ShortSegmentPixels());
+  state.SetItemsProcessed(state.iterations() * PixelsOf(ShortSegments()));
 }
 
 // Seed fill: the drawing area 640 x 459 in one colour above a band of another; each fill
