@@ -176,6 +176,10 @@ void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const LineBounds bounds = ViewportBounds();
+  if (LineThickness != 3 && Inside(x1, y1, bounds) && Inside(x2, y2, bounds)) {
+    TraceLine(x1, y1, x2, y2);  // a stroke wholly inside: nothing to clip
+    return;
+  }
   ClipAndTrace(x1, y1, x2, y2, bounds);
   if (LineThickness != 3) return;
   const int64_t adx = std::llabs(int64_t{x2} - x1);
