@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -38,7 +39,12 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& na
   return found;
 }
 
+// Only a regular file is a library: the loader would wait for ever on a FIFO.
 void* Open(const std::string& file) {
+  struct stat status {};
+  if (file.empty() || ::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return nullptr;
+  }
   return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
@@ -57,7 +63,7 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
       std::string besideProgram = FindIgnoringCase(ProgramDirectory(), name);
       if (!besideProgram.empty()) handle = Open(besideProgram);
       // A name without a slash makes the loader search its own path only.
-      if (handle == nullptr) handle = Open(name);
+      if (handle == nullptr) handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
   }
   if (handle == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);

@@ -6,7 +6,8 @@
 // system: first the directory of the program's executable (the file name matched without
 // regard to case, as Windows file names are), then the loader's own search path. The current
 // directory is never searched, so a library planted there does not run inside the program.
-// A name with a path (either slash) is loaded from that path.
+// A name with a path (either slash) is loaded from that path. Only a regular file (or a link
+// to one) is loaded.
 
 #include <cstdint>
 
