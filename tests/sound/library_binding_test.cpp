@@ -89,6 +89,21 @@ TEST_F(SoundLibraryBinding, ALibraryInTheCurrentDirectoryOnlyIsNotLoaded) {
   EXPECT_EQ(Run(), kNoLibrary);
 }
 
+// The loader takes an empty or relative entry of its path as the current directory.
+TEST_F(SoundLibraryBinding, ALoaderPathNamingTheCurrentDirectoryDoesNotLoadFromIt) {
+  fs::copy_file(SOUND_LIBRARY_FULL, WorkingDirectory() / "DSound.dll");
+  for (const char* loaderPath : {":", "/usr/lib:", ".", "./", "../work", "/usr/lib::/lib"}) {
+    EXPECT_EQ(Run(loaderPath), kNoLibrary) << "LD_LIBRARY_PATH=" << loaderPath;
+  }
+}
+
+TEST_F(SoundLibraryBinding, AnAbsoluteDirectoryOfTheLoaderPathIsSearched) {
+  const fs::path libraries = root_ / "libraries";
+  fs::create_directories(libraries);
+  fs::copy_file(SOUND_LIBRARY_FULL, libraries / "DSound.dll");
+  EXPECT_EQ(Run(".:" + libraries.string()), kAllEntries);
+}
+
 TEST_F(SoundLibraryBinding, OnlyARegularFileIsLoaded) {
   ASSERT_EQ(::mkfifo((ProgramDirectory() / "dsound.dll").c_str(), 0644), 0);
   EXPECT_EQ(Run(), kNoLibrary);
