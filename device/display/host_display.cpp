@@ -109,11 +109,14 @@ bool HostDisplay::StartVideo() {
     videoFailure_ = std::string("No screen to show the window on: ") + SDL_GetError();
     return false;
   }
+  // A driver that shows nothing, even one the environment names, is no screen: the program
+  // would run unseen and never get a key.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driverNamed && driver != nullptr &&
+  if (driver != nullptr &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoFailure_ = "No screen to show the window on: only an offscreen video driver is there.";
+    videoFailure_ = std::string("No screen to show the window on: the video driver \"") + driver +
+                    "\" shows nothing.";
     return false;
   }
   shutdownTarget = this;

@@ -5,7 +5,7 @@
 //
 // SDL's own signal handlers stay off: the platform layer owns SIGINT, SIGTERM and SIGHUP.
 // Without DISPLAY or WAYLAND_DISPLAY, SDL would pick its offscreen driver and show nothing;
-// the host refuses that unless SDL_VIDEODRIVER names a driver.
+// the host refuses that, and SDL_VIDEODRIVER=offscreen or dummy as well.
 
 #include <string>
 

@@ -1,0 +1,40 @@
+// scribble when the display is not an ordinary screen: a video driver that shows nothing, a
+// second screen, an X server that goes away or stops answering. The real program under Xvfb.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux_window.h"
+#include "tests/support/x_server.h"
+
+namespace karn {
+namespace {
+
+using testing::WaitUntil;
+using testing::XProgram;
+using testing::XServer;
+
+const std::string kProgram = SCRIBBLE_PROGRAM;
+constexpr double kLongWait = 20;
+const std::string kNoMode = "Required video mode is not supported..\r\n";
+
+class ScribbleDriverThatShowsNothing : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScribbleDriverThatShowsNothing, IsRefusedLikeNoScreen) {
+  XServer server(640, 480, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram}, {std::string("SDL_VIDEODRIVER=") + GetParam()});
+  ASSERT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(program.Output(), kNoMode);
+  EXPECT_NE(program.Errors().find(GetParam()), std::string::npos) << program.Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ScribbleDriverThatShowsNothing,
+                         ::testing::Values("dummy", "offscreen"));
+
+}  // namespace
+}  // namespace karn
