@@ -58,6 +58,13 @@ bool Named(const char* variable) {
   return value != nullptr && value[0] != '\0';
 }
 
+// The screen an X display name picks: "host:display.screen", 0 when it names none.
+int XScreenNamed(const char* display) {
+  const char* colon = display == nullptr ? nullptr : std::strrchr(display, ':');
+  const char* dot = colon == nullptr ? nullptr : std::strchr(colon, '.');
+  return dot == nullptr ? 0 : std::atoi(dot + 1);
+}
+
 uint16_t Modifiers(uint16_t sdl) {
   uint16_t mods = 0;
   if (sdl & KMOD_SHIFT) mods |= kModShift;
@@ -99,6 +106,10 @@ bool HostDisplay::StartVideo() {
   // The screen the environment names, and no other: SDL would otherwise fall back to its
   // offscreen driver when the X server does not answer, and the reason would be lost.
   if (!driverNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, Named("DISPLAY") ? "x11" : "wayland");
+  // SDL lists the outputs of every X screen from (0, 0) on and puts the window on the first
+  // it finds there, whatever screen DISPLAY names; without XRandR it knows the named screen
+  // only.
+  if (XScreenNamed(std::getenv("DISPLAY")) != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   // A server that is still starting, or too busy to answer at once, gets two more tries.
   int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
   for (int retry = 0; retry < 2 && initResult != 0 && !driverNamed; ++retry) {

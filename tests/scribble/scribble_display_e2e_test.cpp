@@ -36,5 +36,22 @@ TEST_P(ScribbleDriverThatShowsNothing, IsRefusedLikeNoScreen) {
 INSTANTIATE_TEST_SUITE_P(Drivers, ScribbleDriverThatShowsNothing,
                          ::testing::Values("dummy", "offscreen"));
 
+// The window covers the screen DISPLAY names, and only that one.
+TEST(ScribbleOnASecondScreen, OpensItsWindowThere) {
+  XServer server(640, 480, false, 2);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(nullptr, {kProgram}, {"DISPLAY=" + server.Display() + ".1"});
+  auto windowsOn = [&](int screen) {
+    return server.Shell("env DISPLAY=" + server.Display() + "." + std::to_string(screen) +
+                        " xwininfo -root -children | grep -c -F '\"" + kProgram + "\"'");
+  };
+  EXPECT_TRUE(WaitUntil([&] { return windowsOn(1) == "1\n"; }, kLongWait))
+      << windowsOn(1) << program.Errors();
+  EXPECT_EQ(windowsOn(0), "0\n");
+  server.Shell("env DISPLAY=" + server.Display() + ".1 xdotool key Escape");
+  ASSERT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
+}
+
 }  // namespace
 }  // namespace karn

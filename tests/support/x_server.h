@@ -13,7 +13,8 @@ namespace karn::testing {
 
 class XServer {
  public:
-  XServer(int width, int height, bool windowManager);
+  // `screens` screens of the same size (DISPLAY=:N.1 names the second).
+  XServer(int width, int height, bool windowManager, int screens = 1);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
