@@ -44,13 +44,34 @@ class SdlCall {
   fenv_t saved_;
 };
 
+// Set once the X server has gone away: nothing of SDL's is touched again, as every call into
+// it would fail or end the process.
+std::atomic<bool> displayGone{false};
+
+// While the window is being made, a request the server refuses fails the opening, and the
+// program goes on as without a screen.
+bool openingWindow = false;
+std::string openingFailure;
+
 void ShutdownHostDisplay() {
-  if (shutdownTarget != nullptr && callsIntoSdl.load() == 0) shutdownTarget->Shutdown();
+  if (shutdownTarget != nullptr && callsIntoSdl.load() == 0 && !displayGone.load()) {
+    shutdownTarget->Shutdown();
+  }
 }
 
 void Report(const std::string& text) {
   std::string line = text + "\n";
   WriteToHostErrorStream(line.data(), line.size());
+}
+
+void OnX11Failure(const char* what, bool lost) {
+  if (!lost && openingWindow) {
+    if (openingFailure.empty()) openingFailure = what;
+    return;
+  }
+  displayGone.store(true);
+  Report(std::string(lost ? "The display is gone: " : "The display failed: ") + what + ".");
+  EndHostProcess(4);
 }
 
 bool Named(const char* variable) {
@@ -130,6 +151,7 @@ bool HostDisplay::StartVideo() {
                     "\" shows nothing.";
     return false;
   }
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) CatchX11Failures(OnX11Failure);
   shutdownTarget = this;
   AddShutdownHook(ShutdownHostDisplay);
   videoUp_ = true;
@@ -153,6 +175,19 @@ bool HostDisplay::Open() {
     return false;
   }
   ScreenSize desktop = DesktopSize();
+  openingWindow = true;
+  openingFailure.clear();
+  const bool opened = MakeWindow(desktop);
+  openingWindow = false;
+  if (opened && !openingFailure.empty()) {
+    Report("The window could not be made: " + openingFailure + ".");
+    Close();
+    return false;
+  }
+  return opened;
+}
+
+bool HostDisplay::MakeWindow(ScreenSize desktop) {
   // Where no window manager runs, the full-screen flag alone leaves the window at the size
   // asked for: ask for the whole desktop at its origin.
   window_ = SDL_CreateWindow("karn", 0, 0, static_cast<int>(desktop.width),
@@ -384,7 +419,7 @@ void HostDisplay::WarpPointer(int32_t x, int32_t y) {
 
 bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
   SdlCall sdlCall;
-  if (!hadScreen_) return false;
+  if (!hadScreen_ || displayGone.load()) return false;
   // A dialog under a full-screen window would never be seen.
   const bool interruptedSdl = callsIntoSdl.load() > 1;
   if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);

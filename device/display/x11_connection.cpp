@@ -2,8 +2,34 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
 
 namespace device {
+namespace {
+
+X11FailureHandler failureHandler = nullptr;
+
+int OnConnectionLost(Display* display) {
+  char what[256];
+  std::snprintf(what, sizeof what, "the connection to the X server %s was lost",
+                DisplayString(display));
+  failureHandler(what, true);
+  return 0;  // not reached: Xlib would end the process
+}
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  char name[128] = "";
+  XGetErrorText(display, error->error_code, name, sizeof name);
+  char what[256];
+  std::snprintf(what, sizeof what, "the X server refused a request (%s, request code %d)", name,
+                error->request_code);
+  failureHandler(what, false);
+  return 0;
+}
+
+}  // namespace
 
 int X11ConnectionOf(SDL_Window* window) {
   SDL_SysWMinfo info;
@@ -12,6 +38,12 @@ int X11ConnectionOf(SDL_Window* window) {
     return -1;
   }
   return ConnectionNumber(info.info.x11.display);
+}
+
+void CatchX11Failures(X11FailureHandler handler) {
+  failureHandler = handler;
+  XSetIOErrorHandler(OnConnectionLost);
+  XSetErrorHandler(OnProtocolError);
 }
 
 }  // namespace device

@@ -53,5 +53,50 @@ TEST(ScribbleOnASecondScreen, OpensItsWindowThere) {
   EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
 }
 
+// The picture is up: the pointer arrow shows white in the middle of the black drawing area.
+bool Showing(const XServer& server) {
+  return WaitUntil([&] { return server.PixelColour(322, 240) == "srgb(252,252,252)"; }, kLongWait);
+}
+
+// How the display goes away under a running program.
+struct DisplayLoss {
+  const char* name;
+  void (*cause)(const XServer& server);
+};
+
+void PrintTo(const DisplayLoss& loss, std::ostream* out) {
+  *out << loss.name;
+}
+
+class ScribbleLosingTheDisplay : public ::testing::TestWithParam<DisplayLoss> {};
+
+TEST_P(ScribbleLosingTheDisplay, SaysSoAndEndsWith4) {
+  XServer server(640, 480, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram});
+  ASSERT_TRUE(Showing(server)) << program.Errors();
+  GetParam().cause(server);
+  ASSERT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 4) << program.Errors();
+  EXPECT_EQ(program.Errors().rfind("The display ", 0), 0u) << program.Errors();
+  EXPECT_EQ(program.Errors().find("X connection to"), std::string::npos) << program.Errors();
+  EXPECT_EQ(program.Errors().find("X Error of failed request"), std::string::npos)
+      << program.Errors();
+}
+
+std::string WindowCommand(const std::string& command) {
+  return "search --name '^" + kProgram + "$' " + command;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, ScribbleLosingTheDisplay,
+    ::testing::Values(
+        DisplayLoss{"ServerEnds", [](const XServer& server) { server.SignalServer(SIGTERM); }},
+        DisplayLoss{"ClientKilled",
+                    [](const XServer& server) { server.XDoTool(WindowCommand("windowkill")); }},
+        DisplayLoss{"WindowDestroyed",
+                    [](const XServer& server) { server.XDoTool(WindowCommand("windowclose")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace karn

@@ -119,6 +119,10 @@ std::string XServer::XDoTool(const std::string& arguments) const {
   return Shell("xdotool " + arguments);
 }
 
+void XServer::SignalServer(int signal) const {
+  kill(xvfb_, signal);
+}
+
 bool XServer::Screenshot(const std::filesystem::path& png) const {
   Shell("import -window root -depth 8 " + png.string());
   return std::filesystem::exists(png);

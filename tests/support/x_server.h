@@ -26,6 +26,8 @@ class XServer {
   std::string Shell(const std::string& command) const;
   // xdotool with the arguments.
   std::string XDoTool(const std::string& arguments) const;
+  // Sends a signal to the X server (SIGSTOP freezes it, SIGCONT wakes it, SIGTERM ends it).
+  void SignalServer(int signal) const;
   // A screenshot of the whole screen (import -window root -depth 8).
   bool Screenshot(const std::filesystem::path& png) const;
   // The colour of one screen pixel as ImageMagick names it, e.g. "srgb(255,85,85)".
