@@ -177,13 +177,13 @@ bool HostDisplay::Open() {
   ScreenSize desktop = DesktopSize();
   openingWindow = true;
   openingFailure.clear();
-  const bool opened = MakeWindow(desktop);
-  openingWindow = false;
+  bool opened = MakeWindow(desktop);
   if (opened && !openingFailure.empty()) {
+    Close();  // still opening: what the server refuses here is not reported again
     Report("The window could not be made: " + openingFailure + ".");
-    Close();
-    return false;
+    opened = false;
   }
+  openingWindow = false;
   return opened;
 }
 
