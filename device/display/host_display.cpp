@@ -18,6 +18,10 @@ namespace {
 
 HostDisplay* shutdownTarget = nullptr;
 
+// How long the way out waits for the X server to show that it still answers; a live one
+// answers within milliseconds, even on a loaded machine.
+constexpr int kShutdownAnswerMilliseconds = 1000;
+
 // Calls into SDL that have not returned. A shutdown hook or a message box that interrupts
 // one (a signal, a fault) leaves SDL alone: the X server takes the window back when the
 // process ends.
@@ -44,8 +48,8 @@ class SdlCall {
   fenv_t saved_;
 };
 
-// Set once the X server has gone away: nothing of SDL's is touched again, as every call into
-// it would fail or end the process.
+// Set once the X server has gone away or stopped answering: nothing of SDL's is touched
+// again, as every call into it would fail, end the process or wait for ever.
 std::atomic<bool> displayGone{false};
 
 // While the window is being made, a request the server refuses fails the opening, and the
@@ -237,8 +241,15 @@ void HostDisplay::Close() {
 
 void HostDisplay::Shutdown() {
   SdlCall sdlCall;
+  // A stopped X server would hold the way out for ever: the window and the connection are
+  // left to it, and it takes them back when the process ends.
+  if (!X11ServerAnswers(kShutdownAnswerMilliseconds)) {
+    displayGone.store(true);
+    return;
+  }
   Close();
   if (videoUp_) SDL_Quit();
+  ForgetX11Connection();
   videoUp_ = false;
 }
 

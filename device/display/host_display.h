@@ -10,7 +10,8 @@
 // On X11 the display's own handlers take Xlib's failures: a lost connection, or a request
 // the server refuses while the window is up (it was destroyed from outside), is reported on
 // the error stream and ends the process with 4; a refused request while the window is made
-// fails Open.
+// fails Open. The way out leaves the window to an X server that does not answer within a
+// second (one stopped with SIGSTOP), rather than wait on it for ever.
 
 #include <string>
 

@@ -98,5 +98,38 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const XServer& server) { server.XDoTool(WindowCommand("windowclose")); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stopped X server answers nothing: the way out does not wait on it.
+struct QuitSignals {
+  int signal;
+  int count;
+};
+
+void PrintTo(const QuitSignals& quit, std::ostream* out) {
+  *out << quit.count << " x " << quit.signal;
+}
+
+class ScribbleOnAStoppedServer : public ::testing::TestWithParam<QuitSignals> {};
+
+TEST_P(ScribbleOnAStoppedServer, EndsWith255) {
+  XServer server(640, 480, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram});
+  ASSERT_TRUE(Showing(server)) << program.Errors();
+  server.SignalServer(SIGSTOP);
+  for (int i = 0; i < GetParam().count; ++i) program.Signal(GetParam().signal);
+  const bool ended = program.WaitForExit(kLongWait);
+  server.SignalServer(SIGCONT);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(program.ExitCode(), 255) << program.Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ScribbleOnAStoppedServer,
+                         ::testing::Values(QuitSignals{SIGINT, 1}, QuitSignals{SIGINT, 3},
+                                           QuitSignals{SIGHUP, 2}),
+                         [](const auto& info) {
+                           return std::string(info.param.signal == SIGINT ? "Sigint" : "Sighup") +
+                                  "Times" + std::to_string(info.param.count);
+                         });
+
 }  // namespace
 }  // namespace karn
