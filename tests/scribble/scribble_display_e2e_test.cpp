@@ -1,5 +1,6 @@
-// scribble when the display is not an ordinary screen: a video driver that shows nothing, a
-// second screen, an X server that goes away or stops answering. The real program under Xvfb.
+// scribble when the display is not an ordinary screen (a video driver that shows nothing, a
+// second screen, an X server that goes away or stops answering), and the keys that do and do
+// not end it. The real program under Xvfb.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -97,6 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayLoss{"WindowDestroyed",
                     [](const XServer& server) { server.XDoTool(WindowCommand("windowclose")); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// F10 and Alt are system keys, with or without another key; Alt pressed while Ctrl is held
+// is not.
+TEST(ScribbleKeys, SystemKeysDoNotEndItCtrlThenAltDoes) {
+  XServer server(640, 480, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram});
+  ASSERT_TRUE(Showing(server)) << program.Errors();
+  for (const char* key : {"F10", "Alt_L", "alt+x", "alt+F9"}) {
+    server.XDoTool(std::string("key ") + key);
+    EXPECT_FALSE(program.WaitForExit(0.5)) << key;
+  }
+  server.XDoTool("key ctrl+Alt_L");
+  ASSERT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
+}
 
 // A stopped X server answers nothing: the way out does not wait on it.
 struct QuitSignals {
