@@ -21,6 +21,10 @@ namespace {
 
 HostDisplay* shutdownTarget = nullptr;
 
+// How long the way out waits for the X server to show that it still answers; a live one
+// answers within milliseconds, even on a loaded machine.
+constexpr int kShutdownAnswerMilliseconds = 1000;
+
 // Calls into SDL that have not returned. A shutdown hook or a message box that interrupts
 // one (a signal, a fault) leaves SDL alone: the X server takes the window back when the
 // process ends.
@@ -47,13 +51,34 @@ class SdlCall {
   fenv_t saved_;
 };
 
+// Set once the X server has gone away or stopped answering: nothing of SDL's is touched
+// again, as every call into it would fail, end the process or wait for ever.
+std::atomic<bool> displayGone{false};
+
+// While the window is being made, a request the server refuses fails the opening, and the
+// program goes on as without a screen.
+bool openingWindow = false;
+std::string openingFailure;
+
 void ShutdownHostDisplay() {
-  if (shutdownTarget != nullptr && callsIntoSdl.load() == 0) shutdownTarget->Shutdown();
+  if (shutdownTarget != nullptr && callsIntoSdl.load() == 0 && !displayGone.load()) {
+    shutdownTarget->Shutdown();
+  }
 }
 
 void Report(const std::string& text) {
   std::string line = text + "\n";
   WriteToHostErrorStream(line.data(), line.size());
+}
+
+void OnX11Failure(const char* what, bool lost) {
+  if (!lost && openingWindow) {
+    if (openingFailure.empty()) openingFailure = what;
+    return;
+  }
+  displayGone.store(true);
+  Report(std::string(lost ? "The display is gone: " : "The display failed: ") + what + ".");
+  EndHostProcess(4);
 }
 
 bool Named(const char* variable) {
@@ -66,6 +91,13 @@ static_assert(SDL_SCANCODE_A == usage::kA && SDL_SCANCODE_0 == usage::k0 &&
               SDL_SCANCODE_ESCAPE == usage::kEscape && SDL_SCANCODE_F12 == usage::kF12 &&
               SDL_SCANCODE_KP_PERIOD == usage::kKeypadPeriod &&
               SDL_SCANCODE_LCTRL == usage::kLeftCtrl && SDL_SCANCODE_RGUI == usage::kRightWindows);
+
+// The screen an X display name picks: "host:display.screen", 0 when it names none.
+int XScreenNamed(const char* display) {
+  const char* colon = display == nullptr ? nullptr : std::strrchr(display, ':');
+  const char* dot = colon == nullptr ? nullptr : std::strchr(colon, '.');
+  return dot == nullptr ? 0 : std::atoi(dot + 1);
+}
 
 uint16_t Modifiers(uint16_t sdl) {
   uint16_t mods = 0;
@@ -122,6 +154,10 @@ bool HostDisplay::StartVideo() {
   // The screen the environment names, and no other: SDL would otherwise fall back to its
   // offscreen driver when the X server does not answer, and the reason would be lost.
   if (!driverNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, Named("DISPLAY") ? "x11" : "wayland");
+  // SDL lists the outputs of every X screen from (0, 0) on and puts the window on the first
+  // it finds there, whatever screen DISPLAY names; without XRandR it knows the named screen
+  // only.
+  if (XScreenNamed(std::getenv("DISPLAY")) != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   // A server that is still starting, or too busy to answer at once, gets two more tries.
   int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
   for (int retry = 0; retry < 2 && initResult != 0 && !driverNamed; ++retry) {
@@ -132,13 +168,17 @@ bool HostDisplay::StartVideo() {
     videoFailure_ = std::string("No screen to show the window on: ") + SDL_GetError();
     return false;
   }
+  // A driver that shows nothing, even one the environment names, is no screen: the program
+  // would run unseen and never get a key.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driverNamed && driver != nullptr &&
+  if (driver != nullptr &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoFailure_ = "No screen to show the window on: only an offscreen video driver is there.";
+    videoFailure_ = std::string("No screen to show the window on: the video driver \"") + driver +
+                    "\" shows nothing.";
     return false;
   }
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) CatchX11Failures(OnX11Failure);
   shutdownTarget = this;
   AddShutdownHook(ShutdownHostDisplay);
   videoUp_ = true;
@@ -162,6 +202,19 @@ bool HostDisplay::Open() {
     return false;
   }
   ScreenSize desktop = DesktopSize();
+  openingWindow = true;
+  openingFailure.clear();
+  bool opened = MakeWindow(desktop);
+  if (opened && !openingFailure.empty()) {
+    Close();  // still opening: what the server refuses here is not reported again
+    Report("The window could not be made: " + openingFailure + ".");
+    opened = false;
+  }
+  openingWindow = false;
+  return opened;
+}
+
+bool HostDisplay::MakeWindow(ScreenSize desktop) {
   // Where no window manager runs, the full-screen flag alone leaves the window at the size
   // asked for: ask for the whole desktop at its origin.
   window_ = SDL_CreateWindow("karn", 0, 0, static_cast<int>(desktop.width),
@@ -221,8 +274,15 @@ void HostDisplay::Close() {
 
 void HostDisplay::Shutdown() {
   SdlCall sdlCall;
+  // A stopped X server would hold the way out for ever: the window and the connection are
+  // left to it, and it takes them back when the process ends.
+  if (!X11ServerAnswers(kShutdownAnswerMilliseconds)) {
+    displayGone.store(true);
+    return;
+  }
   Close();
   if (videoUp_) SDL_Quit();
+  ForgetX11Connection();
   videoUp_ = false;
 }
 
@@ -420,7 +480,7 @@ void HostDisplay::WarpPointer(int32_t x, int32_t y) {
 
 bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
   SdlCall sdlCall;
-  if (!hadScreen_) return false;
+  if (!hadScreen_ || displayGone.load()) return false;
   // A dialog under a full-screen window would never be seen.
   const bool interruptedSdl = callsIntoSdl.load() > 1;
   if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);

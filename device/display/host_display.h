@@ -7,7 +7,13 @@
 //
 // SDL's own signal handlers stay off: the platform layer owns SIGINT, SIGTERM and SIGHUP.
 // Without DISPLAY or WAYLAND_DISPLAY, SDL would pick its offscreen driver and show nothing;
-// the host refuses that unless SDL_VIDEODRIVER names a driver.
+// the host refuses that, and SDL_VIDEODRIVER=offscreen or dummy as well.
+//
+// On X11 the display's own handlers take Xlib's failures: a lost connection, or a request
+// the server refuses while the window is up (it was destroyed from outside), is reported on
+// the error stream and ends the process with 4; a refused request while the window is made
+// fails Open. The way out leaves the window to an X server that does not answer within a
+// second (one stopped with SIGSTOP), rather than wait on it for ever.
 
 #include <string>
 
@@ -44,6 +50,7 @@ class HostDisplay final : public Display {
 
  private:
   bool StartVideo();
+  bool MakeWindow(ScreenSize desktop);
   bool Translate(const SDL_Event& sdl, DisplayEvent& event);
   void Redraw();
   bool OpenRenderer();

@@ -37,7 +37,7 @@ void ConfineMouse(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void HideMousePointer();
 
 // PointerImage with its tip at viewport position (x, y), through DrawBlock with the current
-// write operation, clipped.
+// write operation, clipped. Drawn in the 8-bit mode only; in a deeper mode nothing happens.
 void DrawPointer(uint16_t x, uint16_t y);
 
 }  // namespace karn

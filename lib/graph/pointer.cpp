@@ -1,5 +1,6 @@
 // The library's pointer arrow and its drawing.
 
+#include "lib/graph/graph_state.h"
 #include "lib/graph/mouse.h"
 #include "lib/graph/pixel_transfers.h"
 
@@ -39,6 +40,8 @@ constexpr std::array<uint8_t, 256> MakeArrow() {
 const std::array<uint8_t, 256> PointerImage = MakeArrow();
 
 void DrawPointer(uint16_t x, uint16_t y) {
+  // The arrow's pixels are one byte each: a deeper mode has no arrow.
+  if (BytesPerPixel > 1) return;
   DrawBlock(x, y, x + 15, y + 15, PointerImage.data());
 }
 

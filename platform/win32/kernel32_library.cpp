@@ -2,9 +2,12 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32/kernel32.h"
 
@@ -38,8 +41,34 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& na
   return found;
 }
 
+// Only a regular file is a library: the loader would wait for ever on a FIFO.
 void* Open(const std::string& file) {
+  struct stat status {};
+  if (file.empty() || ::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return nullptr;
+  }
   return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// The directories the loader searches (its path from the environment, the program's run path,
+// the system's directories), the absolute ones only: the loader takes an empty or relative
+// entry as the current directory.
+std::vector<std::string> LoaderDirectories() {
+  std::vector<std::string> directories;
+  void* program = ::dlopen(nullptr, RTLD_NOW);
+  Dl_serinfo size{};
+  if (program == nullptr || ::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) return directories;
+  std::vector<unsigned char> storage(size.dls_size);
+  Dl_serinfo* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+  *info = size;
+  if (::dlinfo(program, RTLD_DI_SERINFO, info) != 0) return directories;
+  for (unsigned int i = 0; i < info->dls_cnt; ++i) {
+    std::string directory = info->dls_serpath[i].dls_name;
+    if (directory.empty() || directory[0] != '/') continue;
+    if (directory.back() != '/') directory += '/';
+    directories.push_back(directory);
+  }
+  return directories;
 }
 
 }  // namespace
@@ -54,10 +83,11 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
       }
       handle = Open(name);
     } else {
-      std::string besideProgram = FindIgnoringCase(ProgramDirectory(), name);
-      if (!besideProgram.empty()) handle = Open(besideProgram);
-      // A name without a slash makes the loader search its own path only.
-      if (handle == nullptr) handle = Open(name);
+      handle = Open(FindIgnoringCase(ProgramDirectory(), name));
+      for (const std::string& directory : LoaderDirectories()) {
+        if (handle != nullptr) break;
+        handle = Open(FindIgnoringCase(directory, name));
+      }
     }
   }
   if (handle == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);

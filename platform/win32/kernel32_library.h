@@ -3,10 +3,12 @@
 // dynamic loader.
 //
 // A plain library name is looked for where Windows' safe search looks, translated to this
-// system: first the directory of the program's executable (the file name matched without
-// regard to case, as Windows file names are), then the loader's own search path. The current
-// directory is never searched, so a library planted there does not run inside the program.
-// A name with a path (either slash) is loaded from that path.
+// system: first the directory of the program's executable, then the absolute directories of
+// the loader's search path (LD_LIBRARY_PATH, the program's run path, the system's
+// directories), the file name matched without regard to case, as Windows file names are. The
+// current directory is never searched, whatever the environment says, so a library planted
+// there does not run inside the program. A name with a path (either slash) is loaded from
+// that path. Only a regular file (or a link to one) is loaded.
 
 #include <cstdint>
 

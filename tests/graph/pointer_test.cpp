@@ -66,5 +66,18 @@ TEST(DrawPointer, AtTheBottomRightOnlyTheTopLeftTenByTenAppear) {
   EXPECT_TRUE(mode.GuardsIntact());
 }
 
+// The image holds one-byte pixels: in a deeper mode there is no arrow to draw, and nothing is
+// read past the image.
+TEST(DrawPointer, InADeeperModeDrawsNothing) {
+  for (uint16_t bits : {15, 16, 24, 32}) {
+    TestMode mode(640, 480, bits);
+    mode.Randomise(bits);
+    const std::vector<uint8_t> before = mode.Snapshot();
+    SelectWriteOp(Xor);
+    DrawPointer(100, 50);
+    EXPECT_EQ(mode.Snapshot(), before) << bits << " bits";
+  }
+}
+
 }  // namespace
 }  // namespace karn::testing

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,10 +30,14 @@ class SoundLibraryBinding : public ::testing::Test {
   fs::path ProgramDirectory() const { return root_ / "program"; }
   fs::path WorkingDirectory() const { return root_ / "work"; }
 
-  // Runs the probe from the working directory, without a loader path of the caller's.
-  std::string Run() {
-    std::string command = "cd '" + WorkingDirectory().string() + "' && env -u LD_LIBRARY_PATH '" +
-                          (ProgramDirectory() / "scribble_probe").string() + "'; echo exit $?";
+  // Runs the probe from the working directory with the loader path given (none when empty),
+  // not the caller's. A probe that does not end within the bound is stopped (exit 124).
+  std::string Run(const std::string& loaderPath = "") {
+    const std::string environment =
+        loaderPath.empty() ? "env -u LD_LIBRARY_PATH" : "env LD_LIBRARY_PATH='" + loaderPath + "'";
+    std::string command = "cd '" + WorkingDirectory().string() + "' && timeout 20 " + environment +
+                          " '" + (ProgramDirectory() / "scribble_probe").string() +
+                          "'; echo exit $?";
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[256];
@@ -81,6 +87,29 @@ TEST_F(SoundLibraryBinding, TheFileNameIsMatchedWithoutRegardToCase) {
 
 TEST_F(SoundLibraryBinding, ALibraryInTheCurrentDirectoryOnlyIsNotLoaded) {
   fs::copy_file(SOUND_LIBRARY_FULL, WorkingDirectory() / "DSound.dll");
+  EXPECT_EQ(Run(), kNoLibrary);
+}
+
+// The loader takes an empty or relative entry of its path as the current directory.
+TEST_F(SoundLibraryBinding, ALoaderPathNamingTheCurrentDirectoryDoesNotLoadFromIt) {
+  fs::copy_file(SOUND_LIBRARY_FULL, WorkingDirectory() / "DSound.dll");
+  for (const char* loaderPath : {":", "/usr/lib:", ".", "./", "../work", "/usr/lib::/lib"}) {
+    EXPECT_EQ(Run(loaderPath), kNoLibrary) << "LD_LIBRARY_PATH=" << loaderPath;
+  }
+}
+
+TEST_F(SoundLibraryBinding, AnAbsoluteDirectoryOfTheLoaderPathIsSearched) {
+  const fs::path libraries = root_ / "libraries";
+  fs::create_directories(libraries);
+  fs::copy_file(SOUND_LIBRARY_FULL, libraries / "DSound.dll");
+  EXPECT_EQ(Run(".:" + libraries.string()), kAllEntries);
+}
+
+TEST_F(SoundLibraryBinding, OnlyARegularFileIsLoaded) {
+  ASSERT_EQ(::mkfifo((ProgramDirectory() / "dsound.dll").c_str(), 0644), 0);
+  EXPECT_EQ(Run(), kNoLibrary);
+  fs::remove(ProgramDirectory() / "dsound.dll");
+  fs::create_directories(ProgramDirectory() / "DSound.dll");
   EXPECT_EQ(Run(), kNoLibrary);
 }
 

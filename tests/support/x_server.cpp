@@ -60,13 +60,16 @@ void Stop(pid_t pid) {
 
 }  // namespace
 
-XServer::XServer(int width, int height, bool windowManager) {
+XServer::XServer(int width, int height, bool windowManager, int screens) {
   int ends[2];
   if (pipe(ends) != 0) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp"};
+  for (int number = 0; number < screens; ++number) {
+    arguments.insert(arguments.end(), {"-screen", std::to_string(number), screen});
+  }
   int quiet = open("/dev/null", O_WRONLY);
-  xvfb_ = Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, quiet,
-                quiet, ends[1]);
+  xvfb_ = Start(arguments, {}, quiet, quiet, ends[1]);
   close(ends[1]);
   close(quiet);
   // Xvfb writes the display number once it accepts connections.
@@ -114,6 +117,10 @@ std::string XServer::Shell(const std::string& command) const {
 
 std::string XServer::XDoTool(const std::string& arguments) const {
   return Shell("xdotool " + arguments);
+}
+
+void XServer::SignalServer(int signal) const {
+  kill(xvfb_, signal);
 }
 
 bool XServer::Screenshot(const std::filesystem::path& png) const {

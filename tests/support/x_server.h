@@ -13,7 +13,8 @@ namespace karn::testing {
 
 class XServer {
  public:
-  XServer(int width, int height, bool windowManager);
+  // `screens` screens of the same size (DISPLAY=:N.1 names the second).
+  XServer(int width, int height, bool windowManager, int screens = 1);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -25,6 +26,8 @@ class XServer {
   std::string Shell(const std::string& command) const;
   // xdotool with the arguments.
   std::string XDoTool(const std::string& arguments) const;
+  // Sends a signal to the X server (SIGSTOP freezes it, SIGCONT wakes it, SIGTERM ends it).
+  void SignalServer(int signal) const;
   // A screenshot of the whole screen (import -window root -depth 8).
   bool Screenshot(const std::filesystem::path& png) const;
   // The colour of one screen pixel as ImageMagick names it, e.g. "srgb(255,85,85)".
