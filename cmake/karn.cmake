@@ -24,7 +24,8 @@ function(karn_library name)
 endfunction()
 
 # A GoogleTest executable registered with CTest. PROGRAM console or windowed makes it play
-# that kind of program (the run-time library's IsConsoleProgram).
+# that kind of program (the run-time library's IsConsoleProgram); a windowed one also links
+# the run-time library's window system calls, as every windowed program does.
 function(karn_test name)
   cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -34,6 +35,7 @@ function(karn_test name)
   elseif(ARG_PROGRAM STREQUAL "windowed")
     target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/program_flavour.cpp")
     target_compile_definitions(${name} PRIVATE KARN_CONSOLE_PROGRAM=false)
+    target_link_libraries(${name} PRIVATE karn_runtime_win32_window)
   elseif(ARG_PROGRAM)
     message(FATAL_ERROR "karn_test(${name}): PROGRAM is console or windowed, not ${ARG_PROGRAM}")
   endif()

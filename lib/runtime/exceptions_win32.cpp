@@ -5,8 +5,8 @@
 #include "lib/runtime/exceptions.h"
 #include "lib/runtime/run_error.h"
 #include "lib/runtime/startup.h"
+#include "lib/runtime/window_system_calls.h"
 #include "platform/win32/kernel32_exceptions.h"
-#include "platform/win32/user32.h"
 
 namespace karn {
 namespace {
@@ -48,11 +48,15 @@ int32_t RunErrorForException(uint32_t exception, uint32_t) {
 // A windowed program has no console: its quit signals go to the window system (WM_QUIT).
 void InstallExceptionHandler() {
   win32::SetUnhandledExceptionFilter(OnException);
-  if (!IsConsoleProgram) win32::InstallQuitSignals();
+  if (!IsConsoleProgram && WindowSystemTable.catchQuitSignals != nullptr) {
+    WindowSystemTable.catchQuitSignals();
+  }
 }
 
 void HoldAsynchronousSignals() {
-  if (!IsConsoleProgram) win32::HoldQuitSignals();
+  if (!IsConsoleProgram && WindowSystemTable.holdQuitSignals != nullptr) {
+    WindowSystemTable.holdQuitSignals();
+  }
 }
 
 }  // namespace karn

@@ -7,11 +7,30 @@
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/startup.h"
 #include "lib/runtime/text_channel.h"
+#include "lib/runtime/window_system_calls.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32_exceptions.h"
-#include "platform/win32/user32.h"
+
+namespace karn {
+
+WindowSystemCalls WindowSystemTable = {};
+
+}  // namespace karn
 
 namespace karn::flavour {
+namespace {
+
+// Without a window system a message box is what it writes first: its line on the error
+// stream.
+void WriteMessageBoxLine(const char* caption, const char* text) {
+  win32::HANDLE errors = win32::GetStdHandle(win32::STD_ERROR_HANDLE);
+  win32::DWORD written = 0;
+  for (const char* part : {caption, ": ", text, "\n"}) {
+    win32::WriteFile(errors, part, static_cast<win32::DWORD>(std::strlen(part)), &written, nullptr);
+  }
+}
+
+}  // namespace
 
 uintptr_t StandardHandle(bool output) {
   return reinterpret_cast<uintptr_t>(
@@ -62,8 +81,11 @@ void ReportRunError(std::string_view message) {
   while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r')) --length;
   std::memcpy(text, message.data(), length);
   text[length] = '\0';
-  win32::MessageBoxExA(nullptr, text, "Error!",
-                       win32::MB_OK | win32::MB_ICONHAND | win32::MB_TASKMODAL, 0);
+  if (WindowSystemTable.showMessageBox != nullptr) {
+    WindowSystemTable.showMessageBox("Error!", text);
+  } else {
+    WriteMessageBoxLine("Error!", text);
+  }
 }
 
 void ReportLastResort(std::string_view message) {

@@ -12,6 +12,7 @@
 namespace karn {
 
 bool GraphicsActive = false;
+WindowMessageQueue ThreadMessageQueue = {};
 uint8_t WindowKeyBuffer[kWindowKeyBufferSize] = {};
 int32_t WindowKeyCount = 0;
 

@@ -1,9 +1,11 @@
 #pragma once
-// The thread's window message queue, as the window path of IsKeyWaiting and WaitKey uses it:
-// ThreadMessageQueue holds the window manager's PeekMessageA, TranslateMessage,
-// DispatchMessageA and WaitMessage (window_queue.cpp); a test may put a scripted queue in
-// its place. The window procedure that runs inside translateAndDispatch appends key codes
-// to WindowKeyBuffer.
+// The thread's window message queue, as the window path of IsKeyWaiting and WaitKey uses it.
+// ThreadMessageQueue is empty in a program that links no window system (the window path is
+// taken only while GraphicsActive, which the graphics library sets); every program that links
+// karn_console_win32_window finds it holding the window manager's PeekMessageA,
+// TranslateMessage, DispatchMessageA and WaitMessage (window_queue.cpp), put there before
+// main. A test may put a scripted queue in its place. The window procedure that runs inside
+// translateAndDispatch appends key codes to WindowKeyBuffer.
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
-// The window path's message queue: the thread's queue of the window manager.
+// The window path's message queue: the thread's queue of the window manager, put in
+// ThreadMessageQueue before main.
 
 #include "lib/console/win32/window_messages.h"
 #include "platform/win32/user32.h"
@@ -24,9 +25,15 @@ void WaitThreadMessage() {
   win32::WaitMessage();
 }
 
+bool FillThreadMessageQueue() {
+  ThreadMessageQueue = {PeekThreadMessage, TranslateAndDispatch, WaitThreadMessage};
+  return true;
+}
+
 }  // namespace
-
-WindowMessageQueue ThreadMessageQueue = {PeekThreadMessage, TranslateAndDispatch,
-                                         WaitThreadMessage};
-
 }  // namespace karn
+
+// No code calls into this file: the library's link asks for this name
+// (lib/console/CMakeLists.txt), which brings the file, and with it the filled queue, into
+// every program that links the library.
+extern "C" const bool karn_thread_message_queue_filled = karn::FillThreadMessageQueue();
