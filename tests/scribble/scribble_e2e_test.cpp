@@ -20,7 +20,7 @@
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
-#include "tests/support/tmux_window.h"
+#include "tests/support/processes.h"
 #include "tests/support/x_server.h"
 
 namespace karn {

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ class SoundLibraryBinding : public ::testing::Test {
   std::string Run() {
     std::string command = "cd '" + WorkingDirectory().string() + "' && env -u LD_LIBRARY_PATH '" +
                           (ProgramDirectory() / "scribble_probe").string() + "'; echo exit $?";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    ::pclose(pipe);
-    return output;
+    return karn::testing::RunShell(command);
   }
 
   fs::path root_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 #include "tests/tickview/tickview_screen.h"
 
