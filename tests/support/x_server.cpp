@@ -40,14 +40,17 @@ bool XServer::StartWindowManager() {
         StartProcess({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, logs, logs, -1);
     close(logs);
     bool ended = false;
-    // The window manager announces itself on the root window.
+    // The window manager announces itself on the root window, but has not finished starting
+    // then: a window mapped in between can stay unmapped. Its client list comes last.
     const bool announced = WaitUntil(
         [&] {
           ended = waitpid(windowManager_, nullptr, WNOHANG) == windowManager_;
-          return ended || Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                              std::string::npos;
+          return ended ||
+                 (Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                      std::string::npos &&
+                  Shell("xprop -root _NET_CLIENT_LIST").find("window id") != std::string::npos);
         },
-        10);
+        20);
     if (announced && !ended) return true;
     if (!ended) StopProcess(windowManager_);
     windowManager_ = -1;
@@ -61,7 +64,24 @@ XServer::~XServer() {
 }
 
 std::string XServer::Shell(const std::string& command) const {
-  return RunShell("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+  static int count = 0;
+  const std::filesystem::path errors =
+      std::filesystem::temp_directory_path() /
+      ("karn-x-shell-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  // A busy X server now and then closes a new connection before it has read anything from
+  // it: the command did nothing and runs again.
+  std::string output;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    output = RunShell("{ DISPLAY=" + display_ + " " + command + "; } 2>" + errors.string());
+    const std::string said = ReadFile(errors);
+    if (said.find("open display") == std::string::npos &&
+        said.find("open X server") == std::string::npos) {
+      break;
+    }
+    usleep(50000);
+  }
+  std::filesystem::remove(errors);
+  return output;
 }
 
 std::string XServer::XDoTool(const std::string& arguments) const {
