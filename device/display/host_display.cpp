@@ -485,8 +485,14 @@ bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
   const bool interruptedSdl = callsIntoSdl.load() > 1;
   if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);
   if (videoUp_ && !interruptedSdl) SDL_ShowCursor(SDL_ENABLE);
-  // SDL shows a message box with or without its video subsystem.
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+  // SDL shows a message box with or without its video subsystem, on an X connection of the
+  // box's own. A busy X server now and then closes a new connection before answering it:
+  // the box gets two more tries.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0) return true;
+    SDL_Delay(100);
+  }
+  return false;
 }
 
 }  // namespace device

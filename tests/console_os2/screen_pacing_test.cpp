@@ -2,9 +2,6 @@
 // program's pauses, never in the middle of a line it is writing.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -15,37 +12,26 @@
 #include "platform/os2/kbdcalls.h"
 #include "platform/os2/screen_pacing.h"
 #include "platform/os2/viocalls.h"
+#include "tests/support/processes.h"
 
 namespace karn::testing {
 namespace {
 
+// What the terminal has been sent, until 20 ms pass without more.
 std::string Drain(int fd) {
-  std::string out;
-  pollfd in{fd, POLLIN, 0};
-  while (poll(&in, 1, 20) > 0) {
-    char bytes[65536];
-    ssize_t n = read(fd, bytes, sizeof bytes);
-    if (n <= 0) break;
-    out.append(bytes, static_cast<size_t>(n));
-  }
-  return out;
+  return karn::testing::Drain(fd, 20, 20);
 }
 
 class ScreenPacing : public ::testing::Test {
  protected:
   void SetUp() override {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-    terminal_ = new device::HostTerminal(slave_, slave_);
+    ASSERT_GE(pty_.slave, 0);
+    terminal_ = new device::HostTerminal(pty_.slave, pty_.slave);
     device::InstallTerminal(terminal_);
   }
   void TearDown() override {
     device::InstallTerminal(nullptr);
     delete terminal_;
-    close(master_);
-    close(slave_);
   }
 
   // Writes one character with the video service, as the console's writer does.
@@ -54,8 +40,7 @@ class ScreenPacing : public ::testing::Test {
     os2::VioWrtCharStrAtt(&c, 1, 3, column, &attribute, 0);
   }
 
-  int master_ = -1;
-  int slave_ = -1;
+  karn::testing::PseudoTerminal pty_;
   device::HostTerminal* terminal_ = nullptr;
 };
 
@@ -66,10 +51,10 @@ TEST_F(ScreenPacing, ALineBeingWrittenWaitsForTheKeyTest) {
     // Well past a frame time between two characters: still nothing goes out.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_EQ(Drain(master_), "");
+  EXPECT_EQ(Drain(pty_.master), "");
   os2::KBDKEYINFO key{};
   os2::KbdPeek(&key, 0);
-  EXPECT_NE(Drain(master_).find("\x1b[4;1HCPU speed"), std::string::npos);
+  EXPECT_NE(Drain(pty_.master).find("\x1b[4;1HCPU speed"), std::string::npos);
 }
 
 TEST_F(ScreenPacing, AProgramThatNeverPausesStillGetsFrames) {
@@ -77,9 +62,9 @@ TEST_F(ScreenPacing, AProgramThatNeverPausesStillGetsFrames) {
   for (uint32_t i = 0; i + 1 < os2::kWritesWithoutPause; ++i) {
     Write(static_cast<char>('a' + i % 26), static_cast<os2::USHORT>(i % 80));
   }
-  EXPECT_EQ(Drain(master_), "");
+  EXPECT_EQ(Drain(pty_.master), "");
   Write('z', 0);  // the one that makes it kWritesWithoutPause: the first frame is due
-  EXPECT_NE(Drain(master_).find("\x1b[4;1Hz"), std::string::npos);
+  EXPECT_NE(Drain(pty_.master).find("\x1b[4;1Hz"), std::string::npos);
 }
 
 }  // namespace

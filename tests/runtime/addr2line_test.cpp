@@ -3,24 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "tests/support/processes.h"
+
 namespace karn::testing {
 namespace {
-
-std::string RunCommand(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[256];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  status = ::pclose(pipe);
-  return output;
-}
 
 // The number and the address of the last "RunError #n at XXXXXXXX" CR LF in a report.
 bool ParseReport(const std::string& report, std::string& number, std::string& address) {
@@ -67,7 +57,7 @@ TEST(Addr2line, TheReportedAddressNamesTheFaultingSourceLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     int status = 0;
-    std::string report = RunCommand(
+    std::string report = RunShell(
         std::string("'") + KARN_FAULT_PROGRAM + "' " + c.mode + " 2>&1 </dev/null", status);
     ASSERT_TRUE(WIFEXITED(status)) << report;
     EXPECT_EQ(WEXITSTATUS(status), 4) << report;
@@ -77,7 +67,7 @@ TEST(Addr2line, TheReportedAddressNamesTheFaultingSourceLine) {
     EXPECT_EQ(number, c.number);
 
     std::string location =
-        RunCommand(std::string("addr2line -e '") + KARN_FAULT_PROGRAM + "' 0x" + address, status);
+        RunShell(std::string("addr2line -e '") + KARN_FAULT_PROGRAM + "' 0x" + address, status);
     int line = MarkedLine(c.mode);
     ASSERT_NE(line, 0);
     EXPECT_EQ(LineIn(location), line) << "addr2line says " << location << "for 0x" << address;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
-#include "tests/support/tmux_window.h"
+#include "tests/support/processes.h"
 #include "tests/support/x_server.h"
 
 namespace karn::testing {
@@ -102,8 +103,10 @@ class Scribble : public ::testing::TestWithParam<Screen> {
     ASSERT_TRUE(server_->Ready());
   }
 
-  void Start() {
-    program_ = std::make_unique<XProgram>(server_.get(), std::vector<std::string>{kProgram});
+  // Starts scribble, behind `launcher` when there is one.
+  void Start(std::vector<std::string> launcher = {}) {
+    launcher.push_back(kProgram);
+    program_ = std::make_unique<XProgram>(server_.get(), launcher);
     // The first frame: the band, and the pointer moved to the middle.
     ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(319, 239), kLongWait))
         << program_->Errors() << Differences(expected_.WithPointerAt(319, 239));
@@ -245,21 +248,80 @@ INSTANTIATE_TEST_SUITE_P(Screens, Scribble,
 
 class ScribbleWithWindowManager : public Scribble {
  protected:
-  // openbox announces itself before it has finished starting; a window mapped in between
-  // can stay unmapped. Its client list comes last.
-  void WaitForWindowManagerStarted() {
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return server_->Shell("xprop -root _NET_CLIENT_LIST").find("window id") !=
-                 std::string::npos;
-        },
-        kLongWait));
+  // scribble behind xtrace, which passes the X protocol between it and the server on and
+  // logs it: the log shows which events reached scribble.
+  void StartTraced() {
+    const std::string number = server_->Display().substr(1);
+    int fake = 100 + std::stoi(number);
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(fake)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(fake) + "-lock")) {
+      ++fake;
+    }
+    trace_ = std::filesystem::temp_directory_path() /
+             ("karn_scribble_trace_" + std::to_string(::getpid()) + "_" + number + ".log");
+    Start({"xtrace", "-n", "-d", server_->Display(), "-D", ":" + std::to_string(fake), "-o",
+           trace_.string(), "--"});
+  }
+  void TearDown() override {
+    if (!trace_.empty()) std::filesystem::remove(trace_);
+  }
+
+  // Whether a window manager's close request (WM_PROTOCOLS with WM_DELETE_WINDOW) reached
+  // scribble. xtrace names an atom in the reply that made it, and shows it in an event's
+  // data as four bytes.
+  bool CloseRequestReached() {
+    const std::string log = ReadFile(trace_);
+    const std::string made = "Reply to InternAtom: atom=0x";
+    const size_t at = log.find("(\"WM_DELETE_WINDOW\")");
+    if (at == std::string::npos) return false;
+    const size_t number = log.rfind(made, at);
+    if (number == std::string::npos) return false;
+    const unsigned long atom = std::stoul(log.substr(number + made.size()), nullptr, 16);
+    char data[64];
+    std::snprintf(data, sizeof data, "data=0x%02lx,0x%02lx,0x%02lx,0x%02lx,", atom & 0xFF,
+                  (atom >> 8) & 0xFF, (atom >> 16) & 0xFF, atom >> 24);
+    std::stringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.find("Event (generated) ClientMessage") != std::string::npos &&
+          line.find("(\"WM_PROTOCOLS\")") != std::string::npos &&
+          line.find(data) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::filesystem::path trace_;
+
+  // Another program's window beside scribble's. A busy X server now and then closes a new
+  // connection before answering it, and xlogo then ends at once: it is started again.
+  std::unique_ptr<XProgram> StartXlogo() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      auto xlogo = std::make_unique<XProgram>(
+          server_.get(), std::vector<std::string>{"xlogo", "-geometry", "200x200+20+20"});
+      bool ended = false;
+      const bool shown = WaitUntil(
+          [&] {
+            ended = xlogo->WaitForExit(0);
+            return ended || server_->WindowGeometries("xlogo").size() == 1;
+          },
+          kLongWait);
+      if (shown && !ended) return xlogo;
+    }
+    return nullptr;
   }
 };
 
 TEST_P(ScribbleWithWindowManager, ACloseRequestIsRefused) {
-  Start();
+  StartTraced();
+  // openbox closes the active window.
+  ASSERT_TRUE(WaitUntil(
+      [&] { return server_->XDoTool("getactivewindow getwindowname") == kProgram + "\n"; },
+      kLongWait));
   server_->XDoTool("key alt+F4");
+  ASSERT_TRUE(WaitUntil([&] { return CloseRequestReached(); }, kLongWait))
+      << "no WM_DELETE_WINDOW reached scribble";
   MoveTo(300, 200);
   MoveTo(310, 200);
   EXPECT_FALSE(program_->WaitForExit(0.5));
@@ -269,10 +331,8 @@ TEST_P(ScribbleWithWindowManager, ACloseRequestIsRefused) {
 }
 
 TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWorks) {
-  WaitForWindowManagerStarted();
-  XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
-  ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
-      << other.Errors() << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
+  const std::unique_ptr<XProgram> other = StartXlogo();
+  ASSERT_NE(other, nullptr) << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
   MoveTo(300, 300);
   server_->XDoTool("mousedown 1");
@@ -307,10 +367,8 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
 }
 
 TEST_P(ScribbleWithWindowManager, SigtermWhileAwayEndsItWith255) {
-  WaitForWindowManagerStarted();
-  XProgram other(server_.get(), {"xlogo", "-geometry", "200x200+20+20"});
-  ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries("xlogo").size() == 1; }, kLongWait))
-      << other.Errors() << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
+  const std::unique_ptr<XProgram> other = StartXlogo();
+  ASSERT_NE(other, nullptr) << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
   server_->XDoTool("key alt+Tab");
   ASSERT_TRUE(WaitUntil(

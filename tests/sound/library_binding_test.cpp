@@ -5,9 +5,10 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/processes.h"
 
 namespace karn::testing {
 namespace {
@@ -35,15 +36,8 @@ class SoundLibraryBinding : public ::testing::Test {
   std::string Run(const std::string& loaderPath = "") {
     const std::string environment =
         loaderPath.empty() ? "env -u LD_LIBRARY_PATH" : "env LD_LIBRARY_PATH='" + loaderPath + "'";
-    std::string command = "cd '" + WorkingDirectory().string() + "' && timeout 20 " + environment +
-                          " '" + (ProgramDirectory() / "scribble_probe").string() +
-                          "'; echo exit $?";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    ::pclose(pipe);
-    return output;
+    return RunShell("cd '" + WorkingDirectory().string() + "' && timeout 20 " + environment + " '" +
+                    (ProgramDirectory() / "scribble_probe").string() + "'; echo exit $?");
   }
 
   fs::path root_;

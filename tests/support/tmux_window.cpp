@@ -1,44 +1,14 @@
 #include "tests/support/tmux_window.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace karn::testing {
-
-std::string RunShell(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 bool HasSetting(const std::string& settings, const std::string& word) {
   std::stringstream words(settings);
@@ -60,20 +30,39 @@ TmuxWindow::TmuxWindow(const std::string& program, int columns, int rows) : rows
   socket_ = "karn-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count);
   dir_ = std::filesystem::temp_directory_path() / socket_;
   std::filesystem::create_directories(dir_);
+  // A server of the test's own process (not a daemon), so that it ends with the test however
+  // the test ends; its panes end with it on the terminal's hang-up.
+  const int quiet = open("/dev/null", O_WRONLY);
+  server_ = StartProcess({"tmux", "-L", socket_, "-f", "/dev/null", "-D"}, {}, quiet, quiet);
+  close(quiet);
+  // A command sent before the server listens would start a daemon server of its own.
+  const bool listening = WaitUntil(
+      [&] {
+        int status;
+        RunShell("tmux -L " + socket_ + " list-sessions >/dev/null 2>&1", status);
+        return status == 0;
+      },
+      30);
+  EXPECT_TRUE(listening) << "tmux server on " << socket_;
   // The shell catches Ctrl+C itself (a handler, which the program does not inherit), so that
-  // it lives on to record how the program ended.
+  // it lives on to record how the program ended. The sleep that keeps the window ends on the
+  // hang-up when the server goes, also when the program's command ignored it.
   std::string script = "trap : INT QUIT; " + program + "; echo \\$? > " + (dir_ / "exit").string() +
                        "; stty -a > " + (dir_ / "stty.part").string() + "; mv " +
                        (dir_ / "stty.part").string() + " " + (dir_ / "stty").string() +
-                       "; exec sleep 600";
+                       "; trap - HUP; exec sleep 600";
   Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
        " -s main \"sh -c '" + script + "'\"");
 }
 
 TmuxWindow::~TmuxWindow() {
-  // A program that ignores the hang-up would outlive its terminal.
+  // A program or a shell that ignores the hang-up would outlive its terminal: the program,
+  // and the pane's process group (its shell, or the sleep that keeps the window).
+  const int pane = std::atoi(Tmux("display -p -t main '#{pane_pid}'").c_str());
   if (int pid = ProgramPid(); pid > 0) kill(pid, SIGKILL);
+  if (pane > 0) kill(-pane, SIGKILL);
   Tmux("kill-server");
+  StopProcess(server_);
   std::filesystem::remove_all(dir_);
 }
 

@@ -1,22 +1,18 @@
 #pragma once
 // A real terminal for end-to-end tests: a tmux server of its own with one window running a
-// program. When the program ends, its exit code and the terminal's settings (stty -a) are
-// kept in files and the window stays, so a test can read the final screen.
+// program; the server ends with the test process. When the program ends, its exit code and the
+// terminal's settings (stty -a) are kept in files and the window stays, so a test can read the
+// final screen.
+
+#include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/processes.h"
+
 namespace karn::testing {
-
-// Runs a shell command and returns what it printed on standard output.
-std::string RunShell(const std::string& command);
-
-std::string ReadFile(const std::filesystem::path& path);
-
-// Polls `done` every 50 ms for up to `seconds`; answers its last result.
-bool WaitUntil(const std::function<bool()>& done, double seconds);
 
 // Whether `stty -a` output holds the setting word (e.g. "icanon", "-echo").
 bool HasSetting(const std::string& settings, const std::string& word);
@@ -63,6 +59,7 @@ class TmuxWindow {
   std::string TerminalSettings();
 
  private:
+  pid_t server_ = -1;
   std::string socket_;
   std::filesystem::path dir_;
   int rows_;

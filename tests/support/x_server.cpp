@@ -8,58 +8,9 @@
 #include <sstream>
 #include <string_view>
 
-#include "tests/support/tmux_window.h"
-
-extern char** environ;
+#include "tests/support/processes.h"
 
 namespace karn::testing {
-namespace {
-
-// Starts a program with its descriptors redirected; -1 when it could not be started.
-pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            int output, int errors, int extraFd) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    std::string entry = *variable;
-    bool replaced = false;
-    for (const std::string& given : environment) {
-      replaced =
-          replaced || entry.substr(0, entry.find('=') + 1) == given.substr(0, given.find('=') + 1);
-    }
-    if (!replaced) variables.push_back(entry);
-  }
-  for (const std::string& given : environment) {
-    if (given.back() != '=') variables.push_back(given);
-  }
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  setpgid(0, 0);
-  if (output >= 0) dup2(output, 1);
-  if (errors >= 0) dup2(errors, 2);
-  if (extraFd >= 0) dup2(extraFd, 3);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  execvpe(argv[0], argv.data(), envp.data());
-  _exit(127);
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    usleep(20000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
-}  // namespace
-
 XServer::XServer(int width, int height, bool windowManager, int screens) {
   int ends[2];
   if (pipe(ends) != 0) return;
@@ -69,7 +20,7 @@ XServer::XServer(int width, int height, bool windowManager, int screens) {
     arguments.insert(arguments.end(), {"-screen", std::to_string(number), screen});
   }
   int quiet = open("/dev/null", O_WRONLY);
-  xvfb_ = Start(arguments, {}, quiet, quiet, ends[1]);
+  xvfb_ = StartProcess(arguments, {}, quiet, quiet, ends[1]);
   close(ends[1]);
   close(quiet);
   // Xvfb writes the display number once it accepts connections.
@@ -88,31 +39,52 @@ bool XServer::StartWindowManager() {
   // never announces itself. Another one is started then.
   for (int attempt = 0; attempt < 3; ++attempt) {
     int logs = open("/dev/null", O_WRONLY);
-    windowManager_ = Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, logs, logs, -1);
+    windowManager_ =
+        StartProcess({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, logs, logs, -1);
     close(logs);
     bool ended = false;
-    // The window manager announces itself on the root window.
+    // The window manager announces itself on the root window, but has not finished starting
+    // then: a window mapped in between can stay unmapped. Its client list comes last.
     const bool announced = WaitUntil(
         [&] {
           ended = waitpid(windowManager_, nullptr, WNOHANG) == windowManager_;
-          return ended || Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                              std::string::npos;
+          return ended ||
+                 (Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                      std::string::npos &&
+                  Shell("xprop -root _NET_CLIENT_LIST").find("window id") != std::string::npos);
         },
-        10);
+        20);
     if (announced && !ended) return true;
-    if (!ended) Stop(windowManager_);
+    if (!ended) StopProcess(windowManager_);
     windowManager_ = -1;
   }
   return false;
 }
 
 XServer::~XServer() {
-  Stop(windowManager_);
-  Stop(xvfb_);
+  StopProcess(windowManager_);
+  StopProcess(xvfb_);
 }
 
 std::string XServer::Shell(const std::string& command) const {
-  return RunShell("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+  static int count = 0;
+  const std::filesystem::path errors =
+      std::filesystem::temp_directory_path() /
+      ("karn-x-shell-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  // A busy X server now and then closes a new connection before it has read anything from
+  // it: the command did nothing and runs again.
+  std::string output;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    output = RunShell("{ DISPLAY=" + display_ + " " + command + "; } 2>" + errors.string());
+    const std::string said = ReadFile(errors);
+    if (said.find("open display") == std::string::npos &&
+        said.find("open X server") == std::string::npos) {
+      break;
+    }
+    usleep(50000);
+  }
+  std::filesystem::remove(errors);
+  return output;
 }
 
 std::string XServer::XDoTool(const std::string& arguments) const {
@@ -166,13 +138,13 @@ XProgram::XProgram(const XServer* server, const std::vector<std::string>& argume
   int errors = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> variables = environment;
   if (server != nullptr) variables.insert(variables.begin(), "DISPLAY=" + server->Display());
-  pid_ = Start(arguments, variables, output, errors, -1);
+  pid_ = StartProcess(arguments, variables, output, errors, -1);
   close(output);
   close(errors);
 }
 
 XProgram::~XProgram() {
-  if (!ended_) Stop(pid_);
+  if (!ended_) StopProcess(pid_);
   std::filesystem::remove_all(dir_);
 }
 

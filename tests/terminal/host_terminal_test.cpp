@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,44 +15,13 @@
 #include <thread>
 
 #include "device/clock/fake_clock.h"
+#include "tests/support/processes.h"
 #include "tests/terminal/event_printing.h"
 
 namespace karn::testing {
 namespace {
 
 using namespace device;
-
-// What a file descriptor has to read now (waiting up to `ms` for the first byte).
-std::string Drain(int fd, int ms = 20) {
-  std::string out;
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, out.empty() ? ms : 5) > 0) {
-    char buffer[65536];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
-}
-
-class Pty {
- public:
-  Pty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  int master = -1;
-  int slave = -1;
-};
 
 class Pipe {
  public:
@@ -74,7 +42,7 @@ class Pipe {
 };
 
 TEST(HostTerminal, EntersRawModeKeepingSignalsAndRestoresTheSavedModes) {
-  Pty pty;
+  PseudoTerminal pty;
   termios before{};
   ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
   {
@@ -101,7 +69,7 @@ TEST(HostTerminal, EntersRawModeKeepingSignalsAndRestoresTheSavedModes) {
 }
 
 TEST(HostTerminal, KeysTypedBeforeRawModeAreKept) {
-  Pty pty;
+  PseudoTerminal pty;
   pty.Type("ab");  // still in the cooked line buffer
   HostTerminal terminal(pty.slave, pty.slave);
   InputEvent event;
@@ -113,7 +81,7 @@ TEST(HostTerminal, KeysTypedBeforeRawModeAreKept) {
 }
 
 TEST(HostTerminal, BellFollowsThePendingFrameInOneWrite) {
-  Pty pty;
+  PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
   terminal.Flush();
@@ -124,7 +92,7 @@ TEST(HostTerminal, BellFollowsThePendingFrameInOneWrite) {
 }
 
 TEST(HostTerminal, ReadingPresentsFirstAndLoneEscWaitsForTheTimeout) {
-  Pty pty;
+  PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().Put(0, 0, {'r', 0x07});
   pty.Type("\x1b");
@@ -151,7 +119,7 @@ class HostTerminalOnAFakeClock : public ::testing::Test {
 };
 
 TEST_F(HostTerminalOnAFakeClock, RefreshSendsOnlyChangesAndFlushSendsAHeldFrameAtOnce) {
-  Pty pty;
+  PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
   terminal.Refresh();
@@ -174,7 +142,7 @@ TEST_F(HostTerminalOnAFakeClock, RefreshSendsOnlyChangesAndFlushSendsAHeldFrameA
 }
 
 TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
-  Pty pty;
+  PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
   terminal.Refresh();
@@ -192,7 +160,7 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
 }
 
 TEST_F(HostTerminalOnAFakeClock, ALoneEscWaitsForTheFakeClocksTimeout) {
-  Pty pty;
+  PseudoTerminal pty;
   Pipe in;
   HostTerminal terminal(in.fds[0], pty.slave);
   ASSERT_EQ(write(in.fds[1], "\x1b", 1), 1);
@@ -206,7 +174,7 @@ TEST_F(HostTerminalOnAFakeClock, ALoneEscWaitsForTheFakeClocksTimeout) {
 }
 
 TEST(HostTerminal, CancelWaitWakesABlockedReader) {
-  Pty pty;
+  PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   bool answer = true;
   std::thread reader([&] {
@@ -220,7 +188,7 @@ TEST(HostTerminal, CancelWaitWakesABlockedReader) {
 }
 
 TEST(HostTerminal, RestoreSendsTheLastFrameAndGivesEverythingBack) {
-  Pty pty;
+  PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.SetMouseReporting(true);
   EXPECT_EQ(Drain(pty.master), "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
@@ -240,23 +208,12 @@ TEST(HostTerminal, RestoreSendsTheLastFrameAndGivesEverythingBack) {
   EXPECT_EQ(Drain(pty.master, 5), "");  // nothing after the restore
 }
 
-// Waits (up to ten seconds) until `condition` holds; answers whether it did.
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 // A restore while another thread presents (a control-handler thread ending the process
 // while the program draws) waits for that frame and lets no later one out.
 TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
   const std::string tail = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[1;1H";
   for (int round = 0; round < 20; ++round) {
-    Pty pty;
+    PseudoTerminal pty;
     std::atomic<bool> stop{false};
     std::atomic<size_t> received{0};
     std::mutex outMutex;
@@ -285,20 +242,22 @@ TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
       });
       // The drawer is presenting and its frames reach the other side before the restore,
       // and it goes on trying after it.
-      bool drawing = WaitUntil([&] { return bells.load() > 10 && received.load() > 0; });
+      bool drawing = WaitUntil([&] { return bells.load() > 10 && received.load() > 0; }, 10);
       terminal.Restore();
       const int bellsAtRestore = bells.load();
-      bool drawingOn = WaitUntil([&] { return bells.load() > bellsAtRestore + 10; });
+      bool drawingOn = WaitUntil([&] { return bells.load() > bellsAtRestore + 10; }, 10);
       stop.store(true);
       drawer.join();
       drain.join();
       ASSERT_TRUE(drawing && drawingOn) << round;
     }
     // Every write has been made; what is still on its way arrives now.
-    bool tailSeen = WaitUntil([&] {
-      out += Drain(pty.master, 5);
-      return out.size() >= tail.size() && out.substr(out.size() - tail.size()) == tail;
-    });
+    bool tailSeen = WaitUntil(
+        [&] {
+          out += Drain(pty.master, 5);
+          return out.size() >= tail.size() && out.substr(out.size() - tail.size()) == tail;
+        },
+        10);
     out += Drain(pty.master, 50);
     ASSERT_TRUE(tailSeen) << round << ": "
                           << ::testing::PrintToString(
@@ -309,7 +268,7 @@ TEST(HostTerminal, NothingFollowsARestoreWhileAnotherThreadPresents) {
 }
 
 TEST(HostTerminal, OutputThatIsNoTerminalGetsThePlainFinalScreenOnly) {
-  Pty pty;
+  PseudoTerminal pty;
   Pipe out;
   HostTerminal terminal(pty.slave, out.fds[1]);
   EXPECT_FALSE(terminal.OutputIsTerminal());
@@ -327,7 +286,7 @@ TEST(HostTerminal, OutputThatIsNoTerminalGetsThePlainFinalScreenOnly) {
 }
 
 TEST(HostTerminal, InputThatIsNoTerminalIsDecodedAndItsEndResolvesAWaitingEsc) {
-  Pty pty;
+  PseudoTerminal pty;
   Pipe in;
   HostTerminal terminal(in.fds[0], pty.slave);
   EXPECT_FALSE(terminal.InputIsTerminal());

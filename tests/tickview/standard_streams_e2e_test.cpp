@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/tmux_window.h"
+#include "tests/support/processes.h"
 
 namespace karn::testing {
 namespace {
@@ -91,8 +91,10 @@ template <typename Prepare>
 Started Start(const std::string& name, Prepare prepare) {
   Started started{0, TempFile(name)};
   std::string errors = started.errors.string();
+  const pid_t testProcess = getpid();
   started.pid = fork();
   if (started.pid == 0) {
+    karn::testing::EndWithTheTestProcess(testProcess);
     prepare();
     int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(error, 2);

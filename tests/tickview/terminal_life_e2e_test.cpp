@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 #include "tests/tickview/tickview_screen.h"
 
@@ -80,6 +81,8 @@ TEST_P(TickviewStopped, IsRepaintedInRawModeWhenContinued) {
   TickviewWindow window("set -m; %s; read line; fg > /dev/null");
   ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
   window.Signal(GetParam().signal);
+  // The shell only reads its line once the program has stopped.
+  ASSERT_TRUE(WaitUntil([&] { return window.ProcessState() == 'T'; }, 10));
   if (GetParam().givesTerminalBack) {
     ASSERT_TRUE(WaitUntil([&] { return HasSetting(window.CurrentSettings(), "icanon"); }, 10));
     EXPECT_EQ(window.ProcessState(), 'T');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 #include "tests/tickview/tickview_screen.h"
 

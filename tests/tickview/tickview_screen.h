@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 
 namespace karn::testing::tickview {

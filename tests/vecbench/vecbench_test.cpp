@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "lib/runtime/text_channel.h"
 #include "lib/timing/cpu_speed.h"
 #include "platform/x86/fake_processor.h"
+#include "tests/support/processes.h"
 
 namespace karn {
 extern const bool IsConsoleProgram = true;
@@ -152,13 +152,8 @@ TEST_F(VecbenchBodyDeathTest, WithoutMmxPrintsOneLineAndEndsWithCodeZero) {
 }
 
 TEST(VecbenchProgram, RunsToTheEndWithRealTimings) {
-  FILE* pipe = ::popen(VECBENCH_PROGRAM, "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[256];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  int status = ::pclose(pipe);
+  int status = 0;
+  const std::string output = testing::RunShell(VECBENCH_PROGRAM, status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::vector<std::string> lines;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/tmux_window.h"
+#include "tests/support/processes.h"
 #include "tests/support/x_server.h"
 
 namespace karn::testing {
@@ -167,7 +167,8 @@ TEST(WindowProgram, AMessageBoxWaitsUntilItIsDismissed) {
         box = server.Shell("xwininfo -root -tree | grep '\"Question\"' | awk '{print $1}'");
         return !box.empty();
       },
-      10));
+      10))
+      << program.Output() << program.Errors() << server.Shell("xwininfo -root -tree");
   EXPECT_EQ(program.Errors(), "Question: The window program asks.\n");
   EXPECT_FALSE(program.WaitForText("message box dismissed", 0.5));
   server.XDoTool("windowfocus --sync " + box.substr(0, box.find('\n')) + " key Return");
