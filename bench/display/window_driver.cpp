@@ -127,13 +127,17 @@ double ProgramCpuSeconds() {
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Page coordinates (640 x 480, the page centred and as large as fits) to the screen.
-void MovePointer(double pageX, double pageY) {
+// Page coordinates (640 x 480, the page centred and as large as fits) to the screen. Answers
+// when the motion was sent: the time before the flush, which may not return before the
+// server and the program have run.
+double MovePointer(double pageX, double pageY) {
   const double scale = std::min(screenWidth / 640.0, screenHeight / 480.0);
   const double x = screenWidth / 2.0 + (pageX - 320) * scale;
   const double y = screenHeight / 2.0 + (pageY - 240) * scale;
   XTestFakeMotionEvent(display, -1, static_cast<int>(x), static_cast<int>(y), CurrentTime);
+  const double sent = NowMs();
   XFlush(display);
+  return sent;
 }
 
 void Button(bool down) {
@@ -211,6 +215,7 @@ void MeasureLatency(int samples) {
   std::vector<double> latencies;
   int missed = 0;
   for (int i = 0; i < samples; ++i) {
+    damage = DamageLog{};
     Pump(NowMs() + quiet(random), false);
     double nextX = 0;
     double nextY = 0;
@@ -221,8 +226,7 @@ void MeasureLatency(int samples) {
     x = nextX;
     y = nextY;
     damage = DamageLog{};
-    MovePointer(x, y);
-    const double sent = NowMs();
+    const double sent = MovePointer(x, y);
     if (Pump(sent + 1000, true)) {
       latencies.push_back(damage.first - sent);
     } else {
