@@ -160,6 +160,7 @@ bool BandShown() {
 pid_t Start(char** command) {
   const pid_t child = fork();
   if (child == 0) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the figures alone on the standard output
     execvp(command[0], command);
     std::perror(command[0]);
     _exit(127);
