@@ -59,13 +59,15 @@ measure() {
 
 figure() { awk -v k="$2" '$1 == k {print $2}' "$1"; }
 
-# row LABEL KEY KARN_FILE REFERENCE_FILE [GOAL_TEXT GOAL_CHECK]: GOAL_CHECK is an awk
-# condition on k (Karn), r (reference) and q (their ratio).
+# row LABEL KEY KARN_FILE REFERENCE_FILE [GOAL_TEXT GOAL_CHECK]: GOAL_CHECK names a check of
+# k (Karn), r (reference) and q (their ratio); goals are shown when with_goals is yes.
+with_goals=yes
 row() {
-  local label=$1 key=$2 karn reference
+  local label=$1 key=$2 karn reference goal=${5:-} check=${6:-}
   karn=$(figure "$3" "$key")
   reference=$(figure "$4" "$key")
-  awk -v l="$label" -v k="$karn" -v r="$reference" -v g="${5:-}" -v c="${6:-}" -v cal="$calibration" '
+  if [ "$with_goals" != yes ]; then goal='' check=''; fi
+  awk -v l="$label" -v k="$karn" -v r="$reference" -v g="$goal" -v c="$check" -v cal="$calibration" '
     function check(k, r, q, c) {
       if (c == "cpu12") return k <= 12
       if (c == "cpu30") return k <= 30
@@ -83,22 +85,22 @@ row() {
 }
 
 table() {
-  local size=$1 karn=$2 reference=$3 with_goals=$4 cpu_goal="<=12%" cpu_check=cpu12
+  local size=$1 karn=$2 reference=$3 cpu_goal="<=12%" cpu_check=cpu12
+  with_goals=$4
   if [ "$size" = 1920x1080 ]; then cpu_goal="<=30%" cpu_check=cpu30; fi
-  g() { if [ "$with_goals" = yes ]; then echo "$@"; fi; }
   echo "| figure                                 |      Karn | reference |  ratio | goal                    |"
   echo "|----------------------------------------|-----------|-----------|--------|-------------------------|"
-  row "CPU while drawing (% of a core)" drawing_cpu_percent "$karn" "$reference" $(g "$cpu_goal" $cpu_check)
+  row "CPU while drawing (% of a core)" drawing_cpu_percent "$karn" "$reference" "$cpu_goal" "$cpu_check"
   row "frames/s while drawing" drawing_fps "$karn" "$reference"
-  row "CPU per frame while drawing (ms)" drawing_cpu_per_frame_ms "$karn" "$reference" $(g "<=1.1x" ratio1.1)
+  row "CPU per frame while drawing (ms)" drawing_cpu_per_frame_ms "$karn" "$reference" "<=1.1x" ratio1.1
   row "pixels damaged per frame (thousands)" drawing_damage_kpx_per_frame "$karn" "$reference"
-  row "CPU with the pointer moving (%)" moving_cpu_percent "$karn" "$reference" $(g "<=1.5x" ratio1.5)
-  row "motion -> pixel, median (ms)" latency_median_ms "$karn" "$reference" $(g "<=1.2x" ratio1.2)
+  row "CPU with the pointer moving (%)" moving_cpu_percent "$karn" "$reference" "<=1.5x" ratio1.5
+  row "motion -> pixel, median (ms)" latency_median_ms "$karn" "$reference" "<=1.2x" ratio1.2
   row "motion -> pixel, p10 (ms)" latency_p10_ms "$karn" "$reference"
-  row "motion -> pixel, p90 (ms)" latency_p90_ms "$karn" "$reference" $(g "<=1.5x" ratio1.5)
+  row "motion -> pixel, p90 (ms)" latency_p90_ms "$karn" "$reference" "<=1.5x" ratio1.5
   row "exec -> first damage (ms)" first_damage_ms "$karn" "$reference"
   row "exec -> first band pixel (ms)" band_pixel_ms "$karn" "$reference" \
-    $(g "<=cal+1.2xref" start)
+    "<=cal+1.2xref" start
 }
 
 for size in 640x480 1920x1080; do
