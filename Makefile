@@ -32,6 +32,7 @@ bench: build
 	./build/$(PRESET)/bench/graph/graph_bench
 	./build/$(PRESET)/bench/display/display_bench
 	bench/idle/idle_cost.sh build/$(PRESET)
+	bench/display/window_cost.sh build/$(PRESET)
 
 # The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
 # when it is not writable); uninstall removes what the last install wrote.

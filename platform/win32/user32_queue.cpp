@@ -157,6 +157,9 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     queue.unseen = false;
     found = Take(message, window, filterMin, filterMax, take);
   }
+  // A program that takes its messages until none is left draws what they ask for after that:
+  // the next look at the page must not have been spent on the page from before.
+  if (!found && queue.emptyPeeks == 0) window_system::InputArrived();
   queue.emptyPeeks = found ? 0 : queue.emptyPeeks + 1;
   return found ? TRUE : FALSE;
 }

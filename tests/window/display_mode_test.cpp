@@ -149,6 +149,24 @@ TEST_F(DisplayModeTest, AnIdlePollWaitsUntilTheNextFrameIsDue) {
   EXPECT_EQ(changed.height, 4u);
 }
 
+// A program that polls takes its input until the queue is empty and draws after that: the
+// first change after a quiet spell goes out at the next poll, not a frame later.
+TEST_F(DisplayModeTest, WhatAPollingProgramDrawsAfterItsInputAfterAPauseIsShownAtOnce) {
+  ASSERT_EQ(Open(320, 200, 8), DD_OK);
+  NextFrame();
+  ASSERT_EQ(display_.frames.size(), 1u);
+  for (int pass = 0; pass < 6; ++pass) NextFrame();  // a quiet spell, looked at and unchanged
+  display_.Push(device::ScriptedPointer(device::DisplayEventKind::PointerMotion, 9, 5));
+  MSG message{};
+  int taken = 0;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ++taken;
+  EXPECT_EQ(taken, 1);
+  page_[5 * pitch_ + 9] = 7;
+  PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+  ASSERT_EQ(display_.frames.size(), 2u);
+  EXPECT_EQ(display_.frames[1].page[5 * 320 + 9], 7);
+}
+
 TEST_F(DisplayModeTest, SixteenBitPixelsGoThroughTheColourMasks) {
   ASSERT_EQ(Open(64, 32, 16), DD_OK);
   const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410};
