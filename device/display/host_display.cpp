@@ -215,15 +215,19 @@ bool HostDisplay::Open() {
 }
 
 bool HostDisplay::MakeWindow(ScreenSize desktop) {
-  // Where no window manager runs, the full-screen flag alone leaves the window at the size
-  // asked for: ask for the whole desktop at its origin.
+  // Where no window manager runs, a full-screen request alone leaves the window at the size
+  // asked for: ask for the whole desktop at its origin. On X11 the request is the window's
+  // state when it is mapped; SDL's full-screen flag would wait 100 ms after the window is
+  // shown for a change of size that never comes, the window having the desktop's already.
   window_ = SDL_CreateWindow("karn", 0, 0, static_cast<int>(desktop.width),
                              static_cast<int>(desktop.height),
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
-                                 SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     Report(std::string("The window could not be made: ") + SDL_GetError());
     return false;
+  }
+  if (!AskFullScreenWhenMapped(window_)) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   if (PresentThroughWindowSurface()) {
     // The window's own surface, not one SDL would make of a texture.

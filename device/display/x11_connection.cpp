@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -45,6 +46,20 @@ int X11ConnectionOf(SDL_Window* window) {
   }
   connection = info.info.x11.display;
   return ConnectionNumber(connection);
+}
+
+bool AskFullScreenWhenMapped(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  Display* display = info.info.x11.display;
+  Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  XChangeProperty(display, info.info.x11.window, state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&fullScreen), 1);
+  return true;
 }
 
 void CatchX11Failures(X11FailureHandler handler) {

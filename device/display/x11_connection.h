@@ -24,6 +24,11 @@ void CatchX11Failures(X11FailureHandler handler);
 // that waits on it (a window's destruction, the connection's close) would wait for ever.
 bool X11ServerAnswers(int milliseconds);
 
+// Asks the window manager to show the window, not yet mapped, full screen when it is mapped
+// (the window's _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN). False when the window is not
+// on X11.
+bool AskFullScreenWhenMapped(SDL_Window* window);
+
 // The connection is closed: nothing is kept.
 void ForgetX11Connection();
 
