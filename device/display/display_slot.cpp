@@ -38,8 +38,7 @@ Display* MakeHostDisplay() {
   TerminalDisplay& terminal = HostTerminalDisplay();
   terminal.Probe();
   if (terminal.OffersImages()) return &terminal;
-  Report("No X11 display (DISPLAY), no Wayland display (WAYLAND_DISPLAY), and " +
-         terminal.Description() + ".");
+  Report("No terminal to show the page in: " + terminal.Description() + ".");
   return new HostDisplay();
 }
 
