@@ -77,7 +77,7 @@ size_t TerminalInput::TakeSequence(std::string& keys) {
       keys.append(s, 0, length);
       return length;
     }
-    const char marker = parametersEnd > 2 ? s[2] : 0;
+    const char marker = parametersEnd > 2 && s[2] >= '<' && s[2] <= '?' ? s[2] : 0;
     const std::string intermediates = s.substr(parametersEnd, at - parametersEnd);
     TerminalReply reply;
     bool isReply = true;
