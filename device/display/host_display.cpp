@@ -151,6 +151,9 @@ bool HostDisplay::StartVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A Wayland program cannot move the pointer. SDL would pretend to, in relative mode, and
+  // its positions would then drift from the pointer's: they come from the host's events only.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
   // The screen the environment names, and no other: SDL would otherwise fall back to its
   // offscreen driver when the X server does not answer, and the reason would be lost.
   if (!driverNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, Named("DISPLAY") ? "x11" : "wayland");
@@ -477,6 +480,8 @@ void HostDisplay::ShowPointer(bool shown) {
 void HostDisplay::WarpPointer(int32_t x, int32_t y) {
   SdlCall sdlCall;
   if (window_ == nullptr) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return;
   const ModePlacement placement = Placement();
   SDL_WarpMouseInWindow(window_, static_cast<int>(placement.left + (x + 0.5) * placement.scale),
                         static_cast<int>(placement.top + (y + 0.5) * placement.scale));

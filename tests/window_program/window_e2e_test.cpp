@@ -201,7 +201,9 @@ TEST(WindowProgram, WithoutAScreenItSaysSo) {
   XProgram program(nullptr, {kProgram}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
   ASSERT_TRUE(program.WaitForExit(20));
   EXPECT_EQ(program.ExitCode(), 2);
+  // What was tried: the terminal (the program has none here), then X11 and Wayland.
   EXPECT_EQ(program.Errors(),
+            "No terminal to show the page in: there is no controlling terminal.\n"
             "No screen to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.\n");
   EXPECT_TRUE(program.WaitForLine("no window", 1)) << program.Output();
 }

@@ -1,0 +1,18 @@
+#pragma once
+// An indexed image as text where no image protocol is offered: each cell an upper half
+// block (U+2580) in the colour of its top pixel on the colour of its bottom pixel, both in
+// 24-bit colour. Two image rows make one cell row; an odd last row shows its top colour in
+// both halves.
+
+#include <cstdint>
+#include <string>
+
+#include "device/terminal_display/indexed_image.h"
+
+namespace device {
+
+// Writes the image with its top-left cell at (column, row), both 1-based. The colours stay
+// set afterwards.
+void AppendHalfBlocks(const IndexedImage& image, uint32_t column, uint32_t row, std::string& out);
+
+}  // namespace device
