@@ -35,6 +35,9 @@ thread_local bool screenLockHeldHere = false;
 // How long a restore waits for another thread to finish the frame it is writing.
 constexpr int kRestoreWaitForFrameMs = 250;
 
+// How often a program that was left in the background looks whether it has the foreground.
+constexpr uint64_t kForegroundLookNs = 100'000'000;
+
 // try_lock again every millisecond (nanosleep is safe in a signal handler).
 bool TryLockFor(std::mutex& mutex, int milliseconds) {
   for (int waited = 0;; ++waited) {
@@ -76,9 +79,11 @@ int AboveStandard(int fd) {
 
 }  // namespace
 
-HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+HostTerminal::HostTerminal(int inputFd, int outputFd)
+    : inputFd_(inputFd), outputFd_(outputFd), controlFd_(-1) {
   inputIsTty_ = isatty(inputFd) == 1;
   outputIsTty_ = isatty(outputFd) == 1;
+  controlFd_ = inputIsTty_ ? inputFd : outputIsTty_ ? outputFd : -1;
 
   winsize size{};
   int columns = 80;
@@ -98,6 +103,7 @@ HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outpu
   restore_.reserve(frame_.capacity());
 
   if (inputIsTty_ && tcgetattr(inputFd, &savedTermios_) == 0) {
+    modesSaved_ = true;
     termios raw = savedTermios_;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -110,7 +116,12 @@ HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outpu
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z is a key (26), not a stop
     // TCSANOW: TCSAFLUSH would drop keys typed before the program got here.
     rawTermios_ = raw;
-    if (tcsetattr(inputFd, TCSANOW, &raw) == 0) rawMode_ = true;
+  }
+  // In the background the terminal is the shell's: it is taken once the foreground comes.
+  if (!InForeground()) {
+    suspended_.store(true);
+  } else if (modesSaved_ && tcsetattr(inputFd, TCSANOW, &rawTermios_) == 0) {
+    rawOn_.store(true);
   }
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe_[0] = wakePipe_[1] = -1;
@@ -123,6 +134,21 @@ HostTerminal::~HostTerminal() {
   for (int fd : wakePipe_) {
     if (fd >= 0) close(fd);
   }
+}
+
+bool HostTerminal::InForeground() const {
+  if (controlFd_ < 0) return true;
+  pid_t foreground = tcgetpgrp(controlFd_);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+void HostTerminal::LookForForeground() {
+  if (!suspended_.load() || restored_.load()) return;
+  uint64_t now = NowNs();
+  uint64_t last = lastForegroundLookNs_.load();
+  if (now - last < kForegroundLookNs) return;
+  lastForegroundLookNs_.store(now);
+  if (InForeground()) Resume();
 }
 
 void HostTerminal::HangUp() {
@@ -196,25 +222,31 @@ void HostTerminal::PresentLocked(bool ring) {
 
 // Each of these looks at restored_ again under the lock: a restore on another thread may
 // have run between the first look and the lock, and nothing goes out after it.
+// In the background nothing is drawn; the screen is repainted whole once the foreground
+// comes back.
 void HostTerminal::Refresh() {
   if (!outputIsTty_ || restored_.load()) return;
+  LookForForeground();
   ScreenLock lock(screenMutex_);
-  if (restored_.load() || (screen_.Version() == presentedVersion_ && !RepaintDue())) return;
+  if (restored_.load() || suspended_.load()) return;
+  if (screen_.Version() == presentedVersion_ && !RepaintDue()) return;
   if (setUp_ && NowNs() - lastFrameNs_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Flush() {
   if (!outputIsTty_ || restored_.load()) return;
+  LookForForeground();
   ScreenLock lock(screenMutex_);
-  if (restored_.load() || (screen_.Version() == presentedVersion_ && !RepaintDue())) return;
+  if (restored_.load() || suspended_.load()) return;
+  if (screen_.Version() == presentedVersion_ && !RepaintDue()) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Bell() {
   if (!outputIsTty_ || restored_.load()) return;
   ScreenLock lock(screenMutex_);
-  if (restored_.load()) return;
+  if (restored_.load() || suspended_.load()) return;
   PresentLocked(true);
 }
 
@@ -222,7 +254,8 @@ void HostTerminal::SetMouseReporting(bool on) {
   ScreenLock lock(screenMutex_);
   if (on == mouseReporting_ || restored_.load()) return;
   mouseReporting_ = on;
-  if (outputIsTty_) WriteAll(on ? kMouseOn : kMouseOff);
+  // Left alone, the terminal gets it with the set-up of the repaint that takes it again.
+  if (outputIsTty_ && !suspended_.load()) WriteAll(on ? kMouseOn : kMouseOff);
 }
 
 void HostTerminal::PrepareGiveBack(bool belowContent) {
@@ -240,48 +273,64 @@ void HostTerminal::PrepareGiveBack(bool belowContent) {
   }
 }
 
+void HostTerminal::GiveBack(bool belowContent) {
+  if (outputIsTty_) {
+    PrepareGiveBack(belowContent);
+    if (!restore_.empty()) WriteAll(restore_);
+  }
+  if (rawOn_.exchange(false)) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+}
+
 void HostTerminal::Restore() {
   if (restored_.exchange(true)) return;
   // Another thread writing a frame is waited for (briefly: its write may be stuck). From a
   // signal handler that interrupted this thread's own frame the restore goes on without the
   // lock, on a buffer of its own.
   bool locked = !screenLockHeldHere && TryLockFor(screenMutex_, kRestoreWaitForFrameMs);
-  if (outputIsTty_) {
-    if (!suspended_.load()) {
-      PrepareGiveBack(IsAbnormalEnd());
-      if (!restore_.empty()) WriteAll(restore_);
-    }
-  } else if (screen_.Version() != initialVersion_) {
+  if (!outputIsTty_ && screen_.Version() != initialVersion_) {
     restore_.clear();  // reserved for it: nothing allocates on the way out
     AppendScreenAsPlainText(screen_, restore_);
     WriteAll(restore_);
+  } else if (!suspended_.load()) {
+    GiveBack(IsAbnormalEnd());
   }
-  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
   if (locked) screenMutex_.unlock();
 }
 
 void HostTerminal::Suspend() {
   if (restored_.load() || suspended_.exchange(true)) return;
   bool locked = !screenLockHeldHere && TryLockFor(screenMutex_, kRestoreWaitForFrameMs);
-  if (outputIsTty_) {
-    // The shell's "Stopped" and its prompt go below what the program shows.
-    PrepareGiveBack(true);
-    if (!restore_.empty()) WriteAll(restore_);
-  }
-  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+  // The shell's "Stopped" and its prompt go below what the program shows.
+  GiveBack(true);
   if (locked) screenMutex_.unlock();
 }
 
 void HostTerminal::Resume() {
   if (restored_.load()) return;
-  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &rawTermios_);
+  if (!InForeground()) {
+    // `bg`, or a shell that did not hand the terminal over: the terminal stays the shell's.
+    // (A SIGSTOP left raw mode on; it is given back without a frame.)
+    suspended_.store(true);
+    if (rawOn_.exchange(false)) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+    return;
+  }
+  if (modesSaved_ && tcsetattr(inputFd_, TCSANOW, &rawTermios_) == 0) rawOn_.store(true);
   suspended_.store(false);
   // The next frame repaints everything: whatever the shell wrote meanwhile is covered.
   repaint_.store(true);
 }
 
 bool HostTerminal::FillDecoder(int32_t timeoutMs) {
-  pollfd fds[2] = {{inputEnded_ ? -1 : inputFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+  // A terminal that is left alone (the program is in the background) is not read: the read
+  // would stop the program or be refused. It looks for the foreground now and then instead.
+  const bool leftAlone = inputIsTty_ && suspended_.load();
+  if (leftAlone) {
+    LookForForeground();
+    constexpr int32_t kLookMs = static_cast<int32_t>(kForegroundLookNs / 1'000'000);
+    if (timeoutMs < 0 || timeoutMs > kLookMs) timeoutMs = kLookMs;
+  }
+  const bool reading = !inputEnded_ && !leftAlone;
+  pollfd fds[2] = {{reading ? inputFd_ : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
   int ready = poll(fds, 2, timeoutMs);
   if (ready <= 0) return true;  // time-out or a signal: the caller looks again
   if (fds[1].revents & POLLIN) {
@@ -295,6 +344,8 @@ bool HostTerminal::FillDecoder(int32_t timeoutMs) {
     ssize_t n = read(inputFd_, bytes, sizeof bytes);
     if (n > 0) {
       decoder_.Feed(bytes, static_cast<size_t>(n), NowMs());
+    } else if (n < 0 && errno == EIO && inputIsTty_ && !InForeground()) {
+      Resume();  // refused: the program went to the background, the terminal is still there
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       inputEnded_ = true;
       decoder_.EndOfInput();

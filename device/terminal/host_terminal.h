@@ -16,6 +16,11 @@
 // hang-up does: SIGHUP is raised once, and nothing more is sent. Its own descriptors never
 // take 0, 1 or 2, so a program started with a standard descriptor closed does not write
 // into them.
+//
+// Only the terminal's foreground job uses it. In the background (started with `&`, or after
+// `bg`) the program neither reads the terminal, nor changes its modes, nor draws; it looks
+// now and then whether it has the foreground again (and at once on SIGCONT), then takes the
+// terminal and repaints everything. A read the terminal refuses is this, not a hang-up.
 
 #include <termios.h>
 
@@ -57,7 +62,8 @@ class HostTerminal final : public Terminal {
   bool RepaintPending() const override { return RepaintDue(); }
 
   // Job control, from the signal handlers: Suspend gives the terminal back as Restore does
-  // (but for good only until Resume); Resume enters raw mode again and repaints everything.
+  // (but for good only until Resume); Resume, in the foreground, enters raw mode again and
+  // repaints everything, and in the background leaves the terminal alone.
   // NoteSizeChange makes the next frame read the terminal's size and repaint what shows.
   void Suspend();
   void Resume();
@@ -72,9 +78,16 @@ class HostTerminal final : public Terminal {
  private:
   void PresentLocked(bool ring);
   void WriteAll(const std::string& bytes);
+  // Whether this process's group is the terminal's foreground job (true when that cannot be
+  // told: no terminal, or one that is not the process's controlling terminal).
+  bool InForeground() const;
+  // While the terminal is left alone: takes it again if the foreground came back.
+  void LookForForeground();
   // The bytes that give the terminal back into restore_: the final frame, mouse off, SGR
   // reset, autowrap and cursor on; on an abnormal end the cursor below what shows.
   void PrepareGiveBack(bool belowContent);
+  // Gives the terminal back: the give-back bytes, the saved modes.
+  void GiveBack(bool belowContent);
   void ReadVisibleSize();
   bool RepaintDue() const { return sizeChanged_.load() || repaint_.load(); }
   // The terminal is gone: raises the hang-up once.
@@ -87,17 +100,20 @@ class HostTerminal final : public Terminal {
 
   int inputFd_;
   int outputFd_;
+  int controlFd_;  // the terminal whose foreground job is looked at; -1 without one
   bool inputIsTty_ = false;
   bool outputIsTty_ = false;
   termios savedTermios_{};
-  bool rawMode_ = false;
+  bool modesSaved_ = false;
   termios rawTermios_{};
+  std::atomic<bool> rawOn_{false};
   int wakePipe_[2] = {-1, -1};
   bool inputEnded_ = false;
 
   CellScreen screen_;
   Presenter presenter_;
   std::string frame_;
+  std::atomic<uint64_t> lastForegroundLookNs_{0};
   std::string restore_;
   uint64_t initialVersion_ = 0;
   uint64_t presentedVersion_ = 0;

@@ -3,6 +3,7 @@
 // terminal while standard input is elsewhere, and what it costs while idle.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -23,6 +24,7 @@ using karn::testing::tickview::ExpectInformationLines;
 using karn::testing::tickview::ExpectTimerLine;
 using karn::testing::tickview::kHint1;
 using karn::testing::tickview::kHint2;
+using karn::testing::tickview::StartsWith;
 using karn::testing::tickview::TickviewWindow;
 
 const char kQuitPrompt[] = "Press \"Esc\" to quit this test";
@@ -103,6 +105,67 @@ TEST_P(TickviewStopped, IsRepaintedInRawModeWhenContinued) {
 INSTANTIATE_TEST_SUITE_P(Signals, TickviewStopped,
                          ::testing::Values(StopCase{"TSTP", true}, StopCase{"STOP", false}),
                          [](const auto& info) { return std::string(info.param.signal); });
+
+// --- In the background ---
+
+// Whether the program has a handler for the signal (SigCgt in its status).
+bool Catches(int pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+// How long an absence (of a frame, of an end) is looked for.
+constexpr double kQuietSeconds = 1.5;
+
+TEST(TickviewInTheBackground, LeavesTheTerminalAloneWhenReadsAreRefused) {
+  // As a shell whose job control leaves TTIN and TTOU ignored starts a job with `&`: a read
+  // of the terminal fails instead of stopping the program.
+  TickviewWindow window("trap \\\"\\\" TTIN TTOU; set -m; %s & wait \\$!");
+  int pid = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (pid = window.ProgramPid()) > 0 && Catches(pid, SIGWINCH); }, 30));
+  EXPECT_FALSE(WaitUntil([&] { return window.Line(1) == "Kel Timer Demo"; }, kQuietSeconds))
+      << window.ScreenText();
+  ExpectCookedMode(window.CurrentSettings());
+  // The key is the shell's: it stays in the terminal, and the program goes on.
+  window.Keys("1");
+  EXPECT_FALSE(WaitUntil([&] { return window.Ended(); }, kQuietSeconds)) << window.ScreenText();
+  ExpectCookedMode(window.CurrentSettings());
+  window.Signal("TERM");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "4");
+  ExpectCookedMode(window.TerminalSettings());
+  EXPECT_TRUE(CursorVisible(window)) << window.Cursor();
+}
+
+TEST(TickviewInTheBackground, NeitherDrawsNorTakesTheTerminalAfterBgAndRepaintsAfterFg) {
+  // Stopped, the program is continued in the background; the shell then reads a line in
+  // cooked mode and brings the program back with fg.
+  TickviewWindow window("set -m; %s; bg; read line; fg > /dev/null");
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Signal("TSTP");
+  // The shell's bg says "[1] PROGRAM" below the program's screen.
+  ASSERT_TRUE(WaitUntil([&] { return StartsWith(window.Line(14), "[1] "); }, 10))
+      << window.ScreenText();
+  // Running in the background: it neither takes raw mode nor draws over the shell's screen.
+  window.WriteToTerminal("\\033[H\\033[2J");
+  ASSERT_TRUE(WaitUntil([&] { return window.Line(1).empty(); }, 10));
+  EXPECT_FALSE(WaitUntil([&] { return !window.Line(1).empty(); }, kQuietSeconds))
+      << window.ScreenText();
+  ExpectCookedMode(window.CurrentSettings());
+  EXPECT_NE(window.ProcessState(), 'T');
+  // fg: the whole screen comes back at once, before any key.
+  window.Keys("C-j");
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectRunningScreen(window);
+  EXPECT_TRUE(HasSetting(window.CurrentSettings(), "-icanon"));
+  ExpectKeysWorkAndEscEnds(window);
+}
 
 // --- Resized ---
 
