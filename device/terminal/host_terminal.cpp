@@ -77,6 +77,10 @@ int AboveStandard(int fd) {
   return moved;
 }
 
+bool IsOpen(int fd) {
+  return fcntl(fd, F_GETFD) != -1;
+}
+
 }  // namespace
 
 HostTerminal::HostTerminal(int inputFd, int outputFd)
@@ -84,6 +88,11 @@ HostTerminal::HostTerminal(int inputFd, int outputFd)
   inputIsTty_ = isatty(inputFd) == 1;
   outputIsTty_ = isatty(outputFd) == 1;
   controlFd_ = inputIsTty_ ? inputFd : outputIsTty_ ? outputFd : -1;
+  // A closed input is no keyboard: it is not waited on (another file may take its number).
+  if (!IsOpen(inputFd)) {
+    inputEnded_ = true;
+    decoder_.EndOfInput();
+  }
 
   winsize size{};
   int columns = 80;
@@ -149,6 +158,12 @@ void HostTerminal::LookForForeground() {
   if (now - last < kForegroundLookNs) return;
   lastForegroundLookNs_.store(now);
   if (InForeground()) Resume();
+}
+
+bool HostTerminal::KeyboardGone() {
+  std::lock_guard<std::mutex> lock(inputMutex_);
+  InputEvent event;
+  return inputEnded_ && !decoder_.Peek(event, NowMs());
 }
 
 void HostTerminal::HangUp() {
@@ -339,7 +354,11 @@ bool HostTerminal::FillDecoder(int32_t timeoutMs) {
     }
     return false;
   }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+  if (fds[0].revents & POLLNVAL) {  // closed under the program: no keyboard any more
+    inputEnded_ = true;
+    endedNow_ = true;
+    decoder_.EndOfInput();
+  } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     uint8_t bytes[4096];
     ssize_t n = read(inputFd_, bytes, sizeof bytes);
     if (n > 0) {
@@ -348,6 +367,7 @@ bool HostTerminal::FillDecoder(int32_t timeoutMs) {
       Resume();  // refused: the program went to the background, the terminal is still there
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       inputEnded_ = true;
+      endedNow_ = true;
       decoder_.EndOfInput();
       if (inputIsTty_) HangUp();  // the end of a terminal is its hang-up
     }
@@ -376,6 +396,12 @@ bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
     if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
     if (!FillDecoder(wait)) return false;
     looked = true;
+    // The input ended during this wait: the wait ends with what it brought, so that the
+    // caller learns that nothing more comes; later waits wait as asked.
+    if (endedNow_) {
+      endedNow_ = false;
+      if (!decoder_.Peek(event, NowMs())) return false;
+    }
   }
 }
 

@@ -15,7 +15,7 @@
 // A terminal that is gone (a write fails with EIO, the input hangs up) ends the program as a
 // hang-up does: SIGHUP is raised once, and nothing more is sent. Its own descriptors never
 // take 0, 1 or 2, so a program started with a standard descriptor closed does not write
-// into them.
+// into them. A closed input is no keyboard: it is never waited on (KeyboardGone says so).
 //
 // Only the terminal's foreground job uses it. In the background (started with `&`, or after
 // `bg`) the program neither reads the terminal, nor changes its modes, nor draws; it looks
@@ -60,6 +60,7 @@ class HostTerminal final : public Terminal {
   void Restore() override;
   int OutputError() const override { return outputError_.load(); }
   bool RepaintPending() const override { return RepaintDue(); }
+  bool KeyboardGone() override;
 
   // Job control, from the signal handlers: Suspend gives the terminal back as Restore does
   // (but for good only until Resume); Resume, in the foreground, enters raw mode again and
@@ -109,6 +110,7 @@ class HostTerminal final : public Terminal {
   std::atomic<bool> rawOn_{false};
   int wakePipe_[2] = {-1, -1};
   bool inputEnded_ = false;
+  bool endedNow_ = false;  // the input ended during the current wait
 
   CellScreen screen_;
   Presenter presenter_;
