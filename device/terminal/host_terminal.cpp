@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "device/clock/clock.h"
@@ -34,6 +35,10 @@ thread_local bool screenLockHeldHere = false;
 
 // How long a restore waits for another thread to finish the frame it is writing.
 constexpr int kRestoreWaitForFrameMs = 250;
+
+// How long the way out waits for a terminal that takes nothing; twice this (the rest of a
+// frame, then the restore) and the report stay within a second.
+constexpr int kStallMs = 300;
 
 // How often a program that was left in the background looks whether it has the foreground.
 constexpr uint64_t kForegroundLookNs = 100'000'000;
@@ -77,6 +82,15 @@ int AboveStandard(int fd) {
   return moved;
 }
 
+// A description of the terminal of its own, non-blocking, so that the program's own never
+// changes (the shell shares it); the descriptor itself where that cannot be had.
+int NonBlockingDescriptor(int fd) {
+  char path[40];
+  snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int own = AboveStandard(open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  return own >= 0 ? own : fd;
+}
+
 bool IsOpen(int fd) {
   return fcntl(fd, F_GETFD) != -1;
 }
@@ -84,9 +98,10 @@ bool IsOpen(int fd) {
 }  // namespace
 
 HostTerminal::HostTerminal(int inputFd, int outputFd)
-    : inputFd_(inputFd), outputFd_(outputFd), controlFd_(-1) {
+    : inputFd_(inputFd), outputFd_(outputFd), writeFd_(outputFd), controlFd_(-1) {
   inputIsTty_ = isatty(inputFd) == 1;
   outputIsTty_ = isatty(outputFd) == 1;
+  if (outputIsTty_) writeFd_ = NonBlockingDescriptor(outputFd);
   controlFd_ = inputIsTty_ ? inputFd : outputIsTty_ ? outputFd : -1;
   // A closed input is no keyboard: it is not waited on (another file may take its number).
   if (!IsOpen(inputFd)) {
@@ -143,6 +158,7 @@ HostTerminal::~HostTerminal() {
   for (int fd : wakePipe_) {
     if (fd >= 0) close(fd);
   }
+  if (writeFd_ != outputFd_) close(writeFd_);
 }
 
 bool HostTerminal::InForeground() const {
@@ -170,6 +186,12 @@ void HostTerminal::HangUp() {
   if (!hungUp_.exchange(true)) raise(SIGHUP);
 }
 
+void HostTerminal::NoteWriteError(int error) {
+  int none = 0;
+  outputError_.compare_exchange_strong(none, error);
+  if (outputIsTty_ && error == EIO) HangUp();
+}
+
 void HostTerminal::WriteAll(const std::string& bytes) {
   if (hungUp_.load()) return;  // the terminal is gone; nothing more can be shown
   size_t done = 0;
@@ -186,12 +208,55 @@ void HostTerminal::WriteAll(const std::string& bytes) {
       poll(&out, 1, 100);
       continue;
     }
-    int error = n < 0 ? errno : EIO;
-    int none = 0;
-    outputError_.compare_exchange_strong(none, error);
-    if (outputIsTty_ && error == EIO) HangUp();
+    NoteWriteError(n < 0 ? errno : EIO);
     break;
   }
+}
+
+bool HostTerminal::SendPending() {
+  while (frameSent_ < frame_.size() && !hungUp_.load()) {
+    ssize_t n = ::write(writeFd_, frame_.data() + frameSent_, frame_.size() - frameSent_);
+    if (n > 0) {
+      frameSent_ += static_cast<size_t>(n);
+      bytesWritten_.fetch_add(static_cast<uint64_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;  // the terminal takes the rest later
+    NoteWriteError(n < 0 ? errno : EIO);
+    break;
+  }
+  // A frame that failed, or whose terminal is gone, is not sent again.
+  bool done = frameSent_ >= frame_.size() || hungUp_.load() || outputError_.load() != 0;
+  if (done) {
+    frame_.clear();
+    frameSent_ = 0;
+  }
+  outputPending_.store(!done);
+  return done;
+}
+
+bool HostTerminal::WriteBounded(const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    if (hungUp_.load()) return false;
+    ssize_t n = ::write(writeFd_, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      bytesWritten_.fetch_add(static_cast<uint64_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd out{writeFd_, POLLOUT, 0};
+      int ready = poll(&out, 1, kStallMs);
+      if (ready == 0) return false;  // the terminal is not being read
+      continue;
+    }
+    NoteWriteError(n < 0 ? errno : EIO);
+    return false;
+  }
+  return true;
 }
 
 void HostTerminal::ReadVisibleSize() {
@@ -206,7 +271,12 @@ void HostTerminal::PresentLocked(bool ring) {
   // From here until the frame is out, the presenter's record of what the terminal shows is
   // ahead of the terminal.
   presenting_.store(true);
-  frame_.clear();
+  // The terminal has not taken the last frame: what changed since waits for the next one.
+  if (!SendPending()) {
+    if (ring) frame_ += '\a';
+    presenting_.store(false);
+    return;
+  }
   bool repaint = false;
   // The set-up frame holds back none after it: a program's first screen is often complete
   // only just after the pause that sent it (the first pass of its loop draws the rest).
@@ -231,7 +301,7 @@ void HostTerminal::PresentLocked(bool ring) {
   }
   if (ring) frame_ += '\a';
   lastFrameNs_ = setUpFrame ? 0 : NowNs();
-  if (!frame_.empty()) WriteAll(frame_);
+  SendPending();
   presenting_.store(false);
 }
 
@@ -244,7 +314,7 @@ void HostTerminal::Refresh() {
   LookForForeground();
   ScreenLock lock(screenMutex_);
   if (restored_.load() || suspended_.load()) return;
-  if (screen_.Version() == presentedVersion_ && !RepaintDue()) return;
+  if (screen_.Version() == presentedVersion_ && !RepaintDue() && !outputPending_.load()) return;
   if (setUp_ && NowNs() - lastFrameNs_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }
@@ -254,7 +324,7 @@ void HostTerminal::Flush() {
   LookForForeground();
   ScreenLock lock(screenMutex_);
   if (restored_.load() || suspended_.load()) return;
-  if (screen_.Version() == presentedVersion_ && !RepaintDue()) return;
+  if (screen_.Version() == presentedVersion_ && !RepaintDue() && !outputPending_.load()) return;
   PresentLocked(false);
 }
 
@@ -270,7 +340,9 @@ void HostTerminal::SetMouseReporting(bool on) {
   if (on == mouseReporting_ || restored_.load()) return;
   mouseReporting_ = on;
   // Left alone, the terminal gets it with the set-up of the repaint that takes it again.
-  if (outputIsTty_ && !suspended_.load()) WriteAll(on ? kMouseOn : kMouseOff);
+  if (!outputIsTty_ || suspended_.load()) return;
+  frame_ += on ? kMouseOn : kMouseOff;
+  SendPending();
 }
 
 void HostTerminal::PrepareGiveBack(bool belowContent) {
@@ -290,8 +362,14 @@ void HostTerminal::PrepareGiveBack(bool belowContent) {
 
 void HostTerminal::GiveBack(bool belowContent) {
   if (outputIsTty_) {
-    PrepareGiveBack(belowContent);
-    if (!restore_.empty()) WriteAll(restore_);
+    // The rest of the last frame goes first, unless that frame was cut off half-way (then the
+    // give-back repaints); a terminal that takes nothing gets nothing more.
+    bool taking = presenting_.load() || frameSent_ >= frame_.size() ||
+                  WriteBounded(frame_.data() + frameSent_, frame_.size() - frameSent_);
+    if (taking) {
+      PrepareGiveBack(belowContent);
+      if (!restore_.empty()) WriteBounded(restore_.data(), restore_.size());
+    }
   }
   if (rawOn_.exchange(false)) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
 }
@@ -335,7 +413,7 @@ void HostTerminal::Resume() {
   repaint_.store(true);
 }
 
-bool HostTerminal::FillDecoder(int32_t timeoutMs) {
+bool HostTerminal::FillDecoder(int32_t timeoutMs, bool flushing) {
   // A terminal that is left alone (the program is in the background) is not read: the read
   // would stop the program or be refused. It looks for the foreground now and then instead.
   const bool leftAlone = inputIsTty_ && suspended_.load();
@@ -345,8 +423,11 @@ bool HostTerminal::FillDecoder(int32_t timeoutMs) {
     if (timeoutMs < 0 || timeoutMs > kLookMs) timeoutMs = kLookMs;
   }
   const bool reading = !inputEnded_ && !leftAlone;
-  pollfd fds[2] = {{reading ? inputFd_ : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-  int ready = poll(fds, 2, timeoutMs);
+  const bool sending = flushing && outputPending_.load();
+  pollfd fds[3] = {{reading ? inputFd_ : -1, POLLIN, 0},
+                   {wakePipe_[0], POLLIN, 0},
+                   {sending ? writeFd_ : -1, POLLOUT, 0}};
+  int ready = poll(fds, 3, timeoutMs);
   if (ready <= 0) return true;  // time-out or a signal: the caller looks again
   if (fds[1].revents & POLLIN) {
     char drain[64];
@@ -379,8 +460,9 @@ bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
   uint64_t start = NowMs();
   bool looked = false;
   for (;;) {
-    // A resize or a resume while the caller waits for a key is shown without the key.
-    if (flushing && RepaintDue()) Flush();
+    // A resize or a resume while the caller waits for a key is shown without the key, and
+    // so is the rest of a frame the terminal takes meanwhile.
+    if (flushing && RepaintPending()) Flush();
     uint64_t now = NowMs();
     InputEvent event;
     if (decoder_.Peek(event, now)) return true;
@@ -394,7 +476,7 @@ bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
     }
     int32_t escape = decoder_.MillisecondsUntilTimeout(now);
     if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
-    if (!FillDecoder(wait)) return false;
+    if (!FillDecoder(wait, flushing)) return false;
     looked = true;
     // The input ended during this wait: the wait ends with what it brought, so that the
     // caller learns that nothing more comes; later waits wait as asked.

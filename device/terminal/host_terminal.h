@@ -21,6 +21,11 @@
 // `bg`) the program neither reads the terminal, nor changes its modes, nor draws; it looks
 // now and then whether it has the foreground again (and at once on SIGCONT), then takes the
 // terminal and repaints everything. A read the terminal refuses is this, not a hang-up.
+//
+// Frames go out through a non-blocking descriptor of the terminal's own: what the terminal
+// does not take at once is sent later, and until it is out no new frame is made, so changes
+// made meanwhile merge into the next frame instead of queuing behind it. On the way out
+// (Restore, Suspend) the wait for a terminal that takes nothing is bounded.
 
 #include <termios.h>
 
@@ -59,7 +64,8 @@ class HostTerminal final : public Terminal {
 
   void Restore() override;
   int OutputError() const override { return outputError_.load(); }
-  bool RepaintPending() const override { return RepaintDue(); }
+  // A repaint, or the rest of a frame the terminal has not taken yet.
+  bool RepaintPending() const override { return RepaintDue() || outputPending_.load(); }
   bool KeyboardGone() override;
 
   // Job control, from the signal handlers: Suspend gives the terminal back as Restore does
@@ -78,7 +84,14 @@ class HostTerminal final : public Terminal {
 
  private:
   void PresentLocked(bool ring);
+  // Writes all of `bytes`, waiting as long as it takes (output that is no terminal).
   void WriteAll(const std::string& bytes);
+  // Sends what the terminal has not taken of frame_, without waiting; true once all is out.
+  bool SendPending();
+  // Writes `size` bytes to the terminal, waiting while it takes them; false when it took
+  // nothing for kStallMs (it is not being read) or failed.
+  bool WriteBounded(const char* data, size_t size);
+  void NoteWriteError(int error);
   // Whether this process's group is the terminal's foreground job (true when that cannot be
   // told: no terminal, or one that is not the process's controlling terminal).
   bool InForeground() const;
@@ -87,7 +100,8 @@ class HostTerminal final : public Terminal {
   // The bytes that give the terminal back into restore_: the final frame, mouse off, SGR
   // reset, autowrap and cursor on; on an abnormal end the cursor below what shows.
   void PrepareGiveBack(bool belowContent);
-  // Gives the terminal back: the give-back bytes, the saved modes.
+  // Gives the terminal back (the rest of the last frame, the give-back bytes, the saved
+  // modes), waiting a bounded time for a terminal that is not read.
   void GiveBack(bool belowContent);
   void ReadVisibleSize();
   bool RepaintDue() const { return sizeChanged_.load() || repaint_.load(); }
@@ -95,12 +109,14 @@ class HostTerminal final : public Terminal {
   void HangUp();
   // Reads what the input has (waiting up to timeoutMs) into the decoder; false when the
   // wait was cancelled.
-  bool FillDecoder(int32_t timeoutMs);
+  // With `flushing`, also wakes when the terminal can take more of a pending frame.
+  bool FillDecoder(int32_t timeoutMs, bool flushing);
   // Waits for an event; with `flushing`, a repaint that falls due meanwhile is presented.
   bool WaitForEvent(int32_t timeoutMs, bool flushing = false);
 
   int inputFd_;
   int outputFd_;
+  int writeFd_;    // the output, non-blocking where it is a terminal
   int controlFd_;  // the terminal whose foreground job is looked at; -1 without one
   bool inputIsTty_ = false;
   bool outputIsTty_ = false;
@@ -114,7 +130,9 @@ class HostTerminal final : public Terminal {
 
   CellScreen screen_;
   Presenter presenter_;
-  std::string frame_;
+  std::string frame_;  // the frame being sent; frameSent_ bytes of it are out
+  size_t frameSent_ = 0;
+  std::atomic<bool> outputPending_{false};
   std::atomic<uint64_t> lastForegroundLookNs_{0};
   std::string restore_;
   uint64_t initialVersion_ = 0;

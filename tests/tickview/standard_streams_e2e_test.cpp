@@ -1,6 +1,6 @@
 // tickview as a plain process with unusual standard streams: output that cannot be written,
-// standard descriptors closed at start, no keyboard, and a terminal that goes away without a
-// hang-up signal or with the hang-up ignored.
+// standard descriptors closed at start, no keyboard, a terminal that goes away without a
+// hang-up signal or with the hang-up ignored, and a terminal that nobody reads.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -281,6 +281,57 @@ TEST(TickviewOnAPseudoTerminal, EndsWhenTheTerminalGoesWithTheHangUpIgnored) {
   EXPECT_EQ(WEXITSTATUS(ending.status), 4);
   EXPECT_NE(ending.report.find("RunError #308 at "), std::string::npos) << ending.report;
 }
+
+// --- A terminal that nobody reads ---
+
+struct UnreadCase {
+  const char* name;
+  int signal;    // 0: Esc is typed instead
+  int exitCode;  // -1: ended by the signal itself
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TickviewOnAnUnreadTerminal : public ::testing::TestWithParam<UnreadCase> {};
+
+TEST_P(TickviewOnAnUnreadTerminal, StillEndsAtOnce) {
+  PseudoTerminal terminal;
+  Started program = terminal.Start("unread", [] {});
+  ASSERT_GT(program.pid, 0);
+  ASSERT_TRUE(terminal.ReadUntil("QRX Timer #2", 30)) << terminal.Shown();
+  // From here nobody reads. Each resize repaints the whole screen (about 2 KB): far more than
+  // the terminal holds.
+  for (int i = 0; i < 100; ++i) {
+    terminal.SetSize(i % 2 == 0 ? 100 : 80, 25);
+    kill(program.pid, SIGWINCH);
+    usleep(20'000);
+  }
+  if (GetParam().signal != 0) {
+    kill(program.pid, GetParam().signal);
+  } else {
+    terminal.Type("\x1b");
+  }
+  // Within a second, less the shutdown's own pause after Esc; the bound allows a loaded
+  // machine. A write stuck on the terminal never ends.
+  Ending ending = EndOf(program, 10);
+  ASSERT_NE(ending.status, -1) << "still running, stuck on its terminal";
+  if (GetParam().exitCode < 0) {
+    ASSERT_TRUE(WIFSIGNALED(ending.status)) << ending.status;
+    EXPECT_EQ(WTERMSIG(ending.status), GetParam().signal);
+  } else {
+    ASSERT_TRUE(WIFEXITED(ending.status)) << ending.status;
+    EXPECT_EQ(WEXITSTATUS(ending.status), GetParam().exitCode) << ending.report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TickviewOnAnUnreadTerminal,
+                         ::testing::Values(UnreadCase{"Esc", 0, 0}, UnreadCase{"CtrlC", SIGINT, 4},
+                                           UnreadCase{"Term", SIGTERM, 4},
+                                           UnreadCase{"HangUp", SIGHUP, 4},
+                                           UnreadCase{"User1", SIGUSR1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TickviewOnAPseudoTerminal, EndsAsOnAHangUpWhenTheTerminalGoes) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
