@@ -52,6 +52,29 @@ TEST(ConsoleEcho, BurstOfKeysCtrlCAndTheTerminalGivenBack) {
   ExpectCookedMode(window.TerminalSettings());
 }
 
+// The screen's lines run together: a long line wraps onto the rows below.
+std::string RunTogether(EchoWindow& window) {
+  std::string text;
+  for (const std::string& line : window.Screen()) text += line;
+  return text;
+}
+
+TEST(ConsoleEcho, APastedLineArrivesWhole) {
+  EchoWindow window;
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
+  // Far more than the key store holds, in one burst.
+  std::string pasted;
+  for (int i = 0; i < 200; ++i) pasted += static_cast<char>('a' + i % 26);
+  window.Keys("-l " + pasted);
+  window.Keys("Enter");
+  EXPECT_TRUE(WaitUntil(
+      [&] { return RunTogether(window).find("[" + pasted + "]") != std::string::npos; }, 30))
+      << window.ScreenText();
+  EXPECT_TRUE(window.Echoes("bye")) << window.ScreenText();
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
+}
+
 TEST(ConsoleEcho, CtrlBackslashIsCtrlBreakAndIsCaughtToo) {
   EchoWindow window;
   ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
