@@ -5,6 +5,10 @@
 
 #include "tests/support/tmux_window.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -165,6 +169,25 @@ TEST(ConsoleEcho, PipedInputReachesTheProgram) {
   EXPECT_NE(out.find("[hello]"), std::string::npos) << out;
   EXPECT_NE(out.find("[bye]"), std::string::npos) << out;
   EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
+}
+
+// With its output on a terminal, a redirected standard input is still the file or pipe it
+// is: its lines reach the program (keys would come from the terminal).
+TEST(ConsoleEcho, RedirectedInputIsReadAsTheFileItIsInATerminal) {
+  std::filesystem::path lines =
+      std::filesystem::temp_directory_path() / ("karn-echo-lines-" + std::to_string(getpid()));
+  for (const char* command : {"cat %f | %s", "%s < %f"}) {
+    SCOPED_TRACE(command);
+    std::ofstream(lines) << "hello\rbye\r";
+    std::string withFile = command;
+    withFile.replace(withFile.find("%f"), 2, lines.string());
+    EchoWindow window(withFile);
+    ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+    EXPECT_TRUE(window.Shows("> [hello]")) << window.ScreenText();
+    EXPECT_TRUE(window.Shows("> [bye]")) << window.ScreenText();
+    EXPECT_EQ(window.ExitCode(), "0");
+  }
+  std::filesystem::remove(lines);
 }
 
 }  // namespace
