@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +117,8 @@ HostTerminal::HostTerminal(int inputFd, int outputFd)
     columns = size.ws_col;
     rows = size.ws_row;
   }
-  screen_.Resize(columns, rows);
+  // Never smaller than the PC's text screen; a smaller terminal is asked for more room.
+  screen_.Resize(std::max(columns, kMinColumns), std::max(rows, kMinRows));
   presenter_.SetVisibleSize(columns, rows);
   initialVersion_ = screen_.Version();
   presentedVersion_ = initialVersion_;
@@ -295,7 +297,13 @@ void HostTerminal::PresentLocked(bool ring) {
     if (mouseReporting_) frame_ += kMouseOn;
     setUp_ = true;
   }
-  if (repaint || screen_.Version() != presentedVersion_) {
+  // A repaint clears the terminal first: after a resize or a resume, what lies beyond the
+  // screen is not the program's.
+  if (!presenter_.Fits(screen_)) {
+    presenter_.AppendTooSmall(screen_, frame_);
+    presentedVersion_ = screen_.Version();
+  } else if (repaint || screen_.Version() != presentedVersion_) {
+    if (repaint) presenter_.AppendClear(frame_);
     presenter_.AppendFrame(screen_, frame_);
     presentedVersion_ = screen_.Version();
   }

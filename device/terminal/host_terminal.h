@@ -45,9 +45,13 @@ class HostTerminal final : public Terminal {
   // Shortest time between two frames of Refresh (about 60 frames a second); the frame after
   // the first one is not held back.
   static constexpr uint64_t kFrameIntervalNs = 16'666'667;
+  // The smallest screen: a terminal that is smaller shows a line that asks for more room
+  // while it is, and the whole screen once it is large enough.
+  static constexpr int kMinColumns = 80;
+  static constexpr int kMinRows = 25;
 
-  // Reads the size from the output (80 x 25 when it has none), enters raw mode on the input
-  // when it is a terminal.
+  // Reads the size from the output (80 x 25 when it has none, and at least that), enters raw
+  // mode on the input when it is a terminal.
   HostTerminal(int inputFd, int outputFd);
   ~HostTerminal() override;
 

@@ -173,31 +173,82 @@ struct ResizeCase {
   const char* name;
   int columns;
   int rows;
+  const char* tooSmall;  // the line the small window shows
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// Nothing of the program shows outside its 80 x 25 screen, and nothing else inside it: the
+// running screen, then blank lines.
+void ExpectOnlyTheRunningScreen(TickviewWindow& window) {
+  ExpectRunningScreen(window);
+  std::vector<std::string> screen = window.Screen();
+  for (size_t line = 0; line < screen.size(); ++line) {
+    EXPECT_LE(screen[line].size(), 80u) << line + 1 << ": " << screen[line];
+    if (line >= 13) {
+      EXPECT_EQ(screen[line], "") << line + 1;
+    }
+  }
+}
+
 class TickviewResized : public ::testing::TestWithParam<ResizeCase> {};
 
-TEST_P(TickviewResized, RepaintsTheWholeScreenWhenItGrowsBack) {
+TEST_P(TickviewResized, SaysWhenTooSmallAndRepaintsTheWholeScreenWhenItGrowsBack) {
   TickviewWindow window;
   ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
   window.Resize(GetParam().columns, GetParam().rows);
-  // What still shows is the program's: the first line of the small window.
-  ASSERT_TRUE(WaitUntil([&] { return window.Line(1) == "Kel Timer Demo"; }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return window.Line(1) == GetParam().tooSmall; }, 10))
+      << window.ScreenText();
+  for (int line = 2; line <= GetParam().rows; ++line) EXPECT_EQ(window.Line(line), "") << line;
   window.Resize(80, 25);
   ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
-  ExpectRunningScreen(window);
-  for (int line = 14; line <= 25; ++line) EXPECT_EQ(window.Line(line), "") << line;
+  ExpectOnlyTheRunningScreen(window);
   ExpectKeysWorkAndEscEnds(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TickviewResized,
-                         ::testing::Values(ResizeCase{"Narrow40x10", 40, 10},
-                                           ResizeCase{"Short80x12", 80, 12}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TickviewResized,
+    ::testing::Values(ResizeCase{"Narrow40x10", 40, 10, "Window too small: 40x10, needs 80x25"},
+                      ResizeCase{"Short80x12", 80, 12, "Window too small: 80x12, needs 80x25"},
+                      ResizeCase{"Narrow60x25", 60, 25, "Window too small: 60x25, needs 80x25"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TickviewResized, WideningLeavesNothingBeyondItsScreen) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Resize(60, 25);
+  ASSERT_TRUE(WaitUntil([&] { return StartsWith(window.Line(1), "Window too small"); }, 10));
+  window.Resize(120, 30);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectOnlyTheRunningScreen(window);
+  ExpectKeysWorkAndEscEnds(window);
+}
+
+TEST(TickviewStartedSmall, SaysSoKeepsRunningAndDrawsItsScreenOnceLargeEnough) {
+  TickviewWindow window("%s", 60, 20);
+  ASSERT_TRUE(
+      WaitUntil([&] { return window.Line(1) == "Window too small: 60x20, needs 80x25"; }, 30))
+      << window.ScreenText();
+  window.Keys("1");  // keys still act
+  window.Resize(80, 25);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectOnlyTheRunningScreen(window);
+  ExpectKeysWorkAndEscEnds(window);
+}
+
+TEST(TickviewStartedSmall, EscEndsItAndTheFinalScreenIsTheProgramsAsFarAsItShows) {
+  TickviewWindow window("%s", 60, 20);
+  ASSERT_TRUE(WaitUntil([&] { return StartsWith(window.Line(1), "Window too small"); }, 30))
+      << window.ScreenText();
+  window.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
+  EXPECT_EQ(window.Line(1), "Kel Timer Demo") << window.ScreenText();
+  EXPECT_TRUE(StartsWith(window.Line(10), "QRX Timer #1      : ")) << window.ScreenText();
+  ExpectCookedMode(window.TerminalSettings());
+}
 
 // --- Signals ignored at start stay ignored ---
 
