@@ -134,12 +134,11 @@ HostTerminal::HostTerminal(int inputFd, int outputFd)
     raw.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+\ stay signals
+    raw.c_lflag |= ISIG;  // Ctrl+C, Ctrl+\ and the suspend character (Ctrl+Z) stay signals
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z is a key (26), not a stop
     // TCSANOW: TCSAFLUSH would drop keys typed before the program got here.
     rawTermios_ = raw;
   }

@@ -3,7 +3,8 @@
 // program, a pseudo-terminal or a pipe in a test).
 //
 // When the input is a terminal it is put in raw mode with TCSANOW (keys typed before the
-// program started are kept), with ISIG left on so that Ctrl+C and Ctrl+\ still raise their
+// program started are kept), with ISIG left on so that Ctrl+C, Ctrl+\ and the terminal's
+// suspend character (Ctrl+Z, which stops the program as SIGTSTP does) still raise their
 // signals, and without O_NONBLOCK: the descriptor is shared with the shell, so reads wait in
 // poll. When the input is not a terminal its bytes are decoded as keys all the same; at its
 // end, a wait for input waits without end (or until cancelled or timed out).

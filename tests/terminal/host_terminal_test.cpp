@@ -87,7 +87,7 @@ TEST(HostTerminal, EntersRawModeKeepingSignalsAndRestoresTheSavedModes) {
     EXPECT_FALSE(raw.c_iflag & ICRNL);
     EXPECT_TRUE(raw.c_lflag & ISIG);
     EXPECT_EQ(raw.c_cc[VINTR], before.c_cc[VINTR]);
-    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);  // Ctrl+Z stops the program
     EXPECT_FALSE(fcntl(pty.slave, F_GETFL) & O_NONBLOCK);
     terminal.Restore();
     termios after{};

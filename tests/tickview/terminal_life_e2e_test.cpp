@@ -65,12 +65,14 @@ void ExpectKeysWorkAndEscEnds(TickviewWindow& window) {
 // --- Stopped and continued ---
 
 struct StopCase {
-  const char* signal;
+  const char* name;
+  const char* signal;      // sent to the program; nullptr: typed
+  const char* key;         // typed in the terminal
   bool givesTerminalBack;  // SIGSTOP cannot be caught: the terminal stays as it was
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) {
-  *out << c.signal;
+  *out << c.name;
 }
 
 class TickviewStopped : public ::testing::TestWithParam<StopCase> {};
@@ -80,7 +82,11 @@ TEST_P(TickviewStopped, IsRepaintedInRawModeWhenContinued) {
   // continues the program in the foreground.
   TickviewWindow window("set -m; %s; read line; fg > /dev/null");
   ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
-  window.Signal(GetParam().signal);
+  if (GetParam().signal != nullptr) {
+    window.Signal(GetParam().signal);
+  } else {
+    window.Keys(GetParam().key);
+  }
   if (GetParam().givesTerminalBack) {
     ASSERT_TRUE(WaitUntil([&] { return HasSetting(window.CurrentSettings(), "icanon"); }, 10));
     EXPECT_EQ(window.ProcessState(), 'T');
@@ -102,9 +108,11 @@ TEST_P(TickviewStopped, IsRepaintedInRawModeWhenContinued) {
   ExpectKeysWorkAndEscEnds(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TickviewStopped,
-                         ::testing::Values(StopCase{"TSTP", true}, StopCase{"STOP", false}),
-                         [](const auto& info) { return std::string(info.param.signal); });
+INSTANTIATE_TEST_SUITE_P(Ways, TickviewStopped,
+                         ::testing::Values(StopCase{"TSTP", "TSTP", nullptr, true},
+                                           StopCase{"STOP", "STOP", nullptr, false},
+                                           StopCase{"CtrlZ", nullptr, "C-z", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- In the background ---
 
