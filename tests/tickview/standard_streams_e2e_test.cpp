@@ -34,7 +34,8 @@ struct OutputCase {
   // A shell command with {T} for tickview, {E} for its error file and {R} for the file that
   // gets its exit code. Esc is the only key; the input stays open a while after it.
   const char* command;
-  const char* apiCode;
+  const char* ioError;   // the I/O error line before the run-time error; nullptr: none
+  const char* runError;  // "RunError #n at "
 };
 
 void PrintTo(const OutputCase& c, std::ostream* out) {
@@ -60,21 +61,26 @@ TEST_P(TickviewOutputFails, EndsWithTheIoErrorReport) {
   std::filesystem::remove(errors);
   std::filesystem::remove(code);
   EXPECT_EQ(exitCode, "4\n") << report;
-  EXPECT_NE(report.find(std::string("I/O error: status = 101  API code = ") + GetParam().apiCode +
-                        "\r\n"),
-            std::string::npos)
-      << report;
-  EXPECT_NE(report.find("RunError #101 at "), std::string::npos) << report;
+  if (GetParam().ioError != nullptr) {
+    EXPECT_NE(report.find(GetParam().ioError), std::string::npos) << report;
+  } else {
+    EXPECT_EQ(report.find("I/O error"), std::string::npos) << report;
+  }
+  EXPECT_NE(report.find(GetParam().runError), std::string::npos) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, TickviewOutputFails,
     ::testing::Values(
+        // A full device is a write that stops short, as in every program.
         OutputCase{"DeviceFull",
-                   "(printf '\\033'; sleep 1) | {T} > /dev/full 2> {E}; echo $? > {R}", "112"},
-        OutputCase{"Closed", "(printf '\\033'; sleep 1) | {T} >&- 2> {E}; echo $? > {R}", "6"},
+                   "(printf '\\033'; sleep 1) | {T} > /dev/full 2> {E}; echo $? > {R}", nullptr,
+                   "RunError #305 at "},
+        OutputCase{"Closed", "(printf '\\033'; sleep 1) | {T} >&- 2> {E}; echo $? > {R}",
+                   "I/O error: status = 101  API code = 6\r\n", "RunError #101 at "},
         OutputCase{"PipeWithoutReader",
-                   "((printf '\\033'; sleep 1) | {T} 2> {E}; echo $? > {R}) | true", "109"}),
+                   "((printf '\\033'; sleep 1) | {T} 2> {E}; echo $? > {R}) | true",
+                   "I/O error: status = 101  API code = 109\r\n", "RunError #101 at "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- No keyboard ---
