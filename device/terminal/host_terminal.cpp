@@ -279,9 +279,6 @@ void HostTerminal::PresentLocked(bool ring) {
     return;
   }
   bool repaint = false;
-  // The set-up frame holds back none after it: a program's first screen is often complete
-  // only just after the pause that sent it (the first pass of its loop draws the rest).
-  const bool setUpFrame = !setUp_;
   if (sizeChanged_.exchange(false)) {
     ReadVisibleSize();
     repaint = true;
@@ -307,7 +304,8 @@ void HostTerminal::PresentLocked(bool ring) {
     presentedVersion_ = screen_.Version();
   }
   if (ring) frame_ += '\a';
-  lastFrameNs_ = setUpFrame ? 0 : NowNs();
+  lastFrameNs_ = NowNs();
+  firstPauseSeen_ = true;  // a frame went out: pauses from now on send
   SendPending();
   presenting_.store(false);
 }
@@ -322,6 +320,12 @@ void HostTerminal::Refresh() {
   ScreenLock lock(screenMutex_);
   if (restored_.load() || suspended_.load()) return;
   if (screen_.Version() == presentedVersion_ && !RepaintDue() && !outputPending_.load()) return;
+  // A program's first pause usually comes before the first pass of its loop has drawn the
+  // rest of its first screen: that pause sends nothing, the next one the whole screen.
+  if (!firstPauseSeen_) {
+    firstPauseSeen_ = true;
+    return;
+  }
   if (setUp_ && NowNs() - lastFrameNs_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }

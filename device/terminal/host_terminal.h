@@ -43,8 +43,8 @@ namespace device {
 
 class HostTerminal final : public Terminal {
  public:
-  // Shortest time between two frames of Refresh (about 60 frames a second); the frame after
-  // the first one is not held back.
+  // Shortest time between two frames of Refresh (about 60 frames a second). The first
+  // Refresh sends nothing: the first frame goes out whole at the next one, or at a Flush.
   static constexpr uint64_t kFrameIntervalNs = 16'666'667;
   // The smallest screen: a terminal that is smaller shows a line that asks for more room
   // while it is, and the whole screen once it is large enough.
@@ -144,6 +144,7 @@ class HostTerminal final : public Terminal {
   uint64_t presentedVersion_ = 0;
   uint64_t lastFrameNs_ = 0;
   bool setUp_ = false;
+  bool firstPauseSeen_ = false;  // a Refresh came, and the first frame was held back
   bool mouseReporting_ = false;
   std::atomic<bool> presenting_{false};
   std::atomic<bool> restored_{false};

@@ -39,6 +39,11 @@ class ScreenPacing : public ::testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     terminal_ = new device::HostTerminal(slave_, slave_);
     device::InstallTerminal(terminal_);
+    // The program drew and paused once: that pause holds its first frame back until the
+    // next one. What follows is about the pauses after it.
+    Write('x', 79);
+    os2::ScreenPause();
+    EXPECT_EQ(Drain(master_), "");
   }
   void TearDown() override {
     device::InstallTerminal(nullptr);
@@ -73,6 +78,7 @@ TEST_F(ScreenPacing, ALineBeingWrittenWaitsForTheKeyTest) {
 
 TEST_F(ScreenPacing, AProgramThatNeverPausesStillGetsFrames) {
   os2::ScreenPause();  // counting starts here, whatever ran before
+  Drain(master_);      // the first screen that this pause sent
   for (uint32_t i = 0; i + 1 < os2::kWritesWithoutPause; ++i) {
     Write(static_cast<char>('a' + i % 26), static_cast<os2::USHORT>(i % 80));
   }

@@ -110,11 +110,27 @@ TEST(HostTerminal, KeysTypedBeforeRawModeAreKept) {
   EXPECT_FALSE(terminal.PeekEvent(event));
 }
 
+// As tickview draws its first screen: the information, the first pause (the key test at
+// the start of its loop), the timer lines, the next pause.
+TEST(HostTerminal, TheFirstFrameWaitsForTheSecondPauseAndHoldsTheWholeScreen) {
+  Pty pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().Put(0, 0, {'i', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");
+  terminal.Screen().Put(0, 9, {'t', 0x07});
+  terminal.Refresh();
+  std::string first = Drain(pty.master);
+  EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
+  EXPECT_NE(first.find('i'), std::string::npos) << testing::PrintToString(first);
+  EXPECT_NE(first.find('t'), std::string::npos) << testing::PrintToString(first);
+}
+
 TEST(HostTerminal, RefreshSendsOnlyChangesAndAtMostOneFramePerFrameTime) {
   Pty pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
-  terminal.Refresh();
+  terminal.Flush();
   std::string first = Drain(pty.master);
   EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
   EXPECT_GT(first.size(), 80u * 25u);
@@ -179,12 +195,11 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
   Pty pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
-  terminal.Refresh();
-  ASSERT_FALSE(Drain(pty.master).empty());
-  // The frame after the first goes out at once: it usually completes the first screen.
+  terminal.Refresh();  // the first pause sends nothing
   terminal.Screen().Put(1, 0, {'b', 0x07});
   terminal.Refresh();
-  EXPECT_EQ(Drain(pty.master), "\x1b[1;2Hb");
+  std::string first = Drain(pty.master);
+  EXPECT_NE(first.find('b'), std::string::npos) << testing::PrintToString(first);
   terminal.Screen().Put(0, 0, {'a', 0x07});
   terminal.Refresh();
   EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: the frame time has not passed
