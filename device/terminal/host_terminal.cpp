@@ -352,8 +352,10 @@ void HostTerminal::SetMouseReporting(bool on) {
   mouseReporting_ = on;
   // Left alone, the terminal gets it with the set-up of the repaint that takes it again.
   if (!outputIsTty_ || suspended_.load()) return;
+  presenting_.store(true);  // frame_ is being changed
   frame_ += on ? kMouseOn : kMouseOff;
   SendPending();
+  presenting_.store(false);
 }
 
 void HostTerminal::PrepareGiveBack(bool belowContent) {
@@ -374,9 +376,15 @@ void HostTerminal::PrepareGiveBack(bool belowContent) {
 void HostTerminal::GiveBack(bool belowContent) {
   if (outputIsTty_) {
     // The rest of the last frame goes first, unless that frame was cut off half-way (then the
-    // give-back repaints); a terminal that takes nothing gets nothing more.
-    bool taking = presenting_.load() || frameSent_ >= frame_.size() ||
-                  WriteBounded(frame_.data() + frameSent_, frame_.size() - frameSent_);
+    // give-back repaints); a terminal that takes nothing gets nothing more. Sent or given up,
+    // it is not sent again after a resume, whose repaint covers it.
+    bool taking = true;
+    if (!presenting_.load() && frameSent_ < frame_.size()) {
+      taking = WriteBounded(frame_.data() + frameSent_, frame_.size() - frameSent_);
+      frame_.clear();
+      frameSent_ = 0;
+      outputPending_.store(false);
+    }
     if (taking) {
       PrepareGiveBack(belowContent);
       if (!restore_.empty()) WriteBounded(restore_.data(), restore_.size());
