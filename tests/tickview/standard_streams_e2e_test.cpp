@@ -183,12 +183,21 @@ TEST(TickviewWithClosedDescriptors, KeepsItsOwnDescriptorsAboveTwo) {
     close(1);
   });
   ASSERT_GT(program.pid, 0);
-  // Its terminal is set up, descriptors and all, once it catches window-size changes.
-  bool setUp = WaitUntil([&] { return Catches(program.pid, SIGWINCH); }, 10);
+  // Its terminal is set up, descriptors and all, once it catches window-size changes. With
+  // no keyboard it ends by itself a moment later (after measuring the processor's clock), so
+  // it is looked at often.
+  bool setUp = false;
+  bool standardOnesFree = false;
+  for (int ms = 0; ms < 10'000 && !setUp; ++ms) {
+    if (Catches(program.pid, SIGWINCH) && HasDescriptor(program.pid, 3)) {
+      setUp = true;
+      standardOnesFree = !HasDescriptor(program.pid, 0) && !HasDescriptor(program.pid, 1);
+    }
+    usleep(1000);
+  }
   EXPECT_TRUE(setUp);
-  EXPECT_FALSE(HasDescriptor(program.pid, 0));
-  EXPECT_FALSE(HasDescriptor(program.pid, 1));
-  kill(program.pid, SIGTERM);
+  EXPECT_TRUE(standardOnesFree);
+  kill(program.pid, SIGTERM);  // unless it has ended already: the same report either way
   int status = EndStatus(program.pid, 10);
   std::string report = ReadFile(program.errors);
   std::filesystem::remove(program.errors);
