@@ -1,9 +1,13 @@
 #include "device/process/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace device {
@@ -14,6 +18,21 @@ ShutdownHook hooks[kMaxHooks];
 int hookCount = 0;
 std::atomic<int> hooksRun{0};
 std::atomic<bool> abnormalEnd{false};
+
+// How long a report waits for an error stream that takes nothing (a terminal or a pipe that
+// nobody reads).
+constexpr int kReportStallMs = 300;
+
+// A description of the error stream of the report's own, non-blocking, when it is a
+// terminal or a pipe (one that is not read must not hold the process); -1 otherwise.
+int NonBlockingErrorStream() {
+  struct stat info {};
+  if (fstat(STDERR_FILENO, &info) != 0) return -1;
+  if (!S_ISFIFO(info.st_mode) && !(S_ISCHR(info.st_mode) && isatty(STDERR_FILENO) == 1)) return -1;
+  char path[40];
+  snprintf(path, sizeof path, "/proc/self/fd/%d", STDERR_FILENO);
+  return open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+}
 
 }  // namespace
 
@@ -47,14 +66,26 @@ std::ptrdiff_t WriteToHostErrorStream(const void* data, std::size_t length) {
   MarkAbnormalEnd();
   RunShutdownHooks();
   const char* bytes = static_cast<const char*>(data);
+  const int own = NonBlockingErrorStream();
+  const int fd = own >= 0 ? own : STDERR_FILENO;
   std::size_t written = 0;
+  int error = 0;
   while (written < length) {
-    ssize_t n = ::write(STDERR_FILENO, bytes + written, length - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
+    ssize_t n = ::write(fd, bytes + written, length - written);
+    if (n >= 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
     }
-    written += static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    pollfd out{fd, POLLOUT, 0};
+    if (errno == EAGAIN && poll(&out, 1, kReportStallMs) > 0) continue;
+    error = errno;
+    break;
+  }
+  if (own >= 0) close(own);
+  if (error != 0) {
+    errno = error;
+    return -1;
   }
   return static_cast<std::ptrdiff_t>(written);
 }

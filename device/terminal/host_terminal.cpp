@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "device/clock/clock.h"
@@ -34,6 +36,13 @@ thread_local bool screenLockHeldHere = false;
 
 // How long a restore waits for another thread to finish the frame it is writing.
 constexpr int kRestoreWaitForFrameMs = 250;
+
+// How long the way out waits for a terminal that takes nothing; twice this (the rest of a
+// frame, then the restore) and the report stay within a second.
+constexpr int kStallMs = 300;
+
+// How often a program that was left in the background looks whether it has the foreground.
+constexpr uint64_t kForegroundLookNs = 100'000'000;
 
 // try_lock again every millisecond (nanosleep is safe in a signal handler).
 bool TryLockFor(std::mutex& mutex, int milliseconds) {
@@ -74,11 +83,32 @@ int AboveStandard(int fd) {
   return moved;
 }
 
+// A description of the terminal of its own, non-blocking, so that the program's own never
+// changes (the shell shares it); the descriptor itself where that cannot be had.
+int NonBlockingDescriptor(int fd) {
+  char path[40];
+  snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int own = AboveStandard(open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  return own >= 0 ? own : fd;
+}
+
+bool IsOpen(int fd) {
+  return fcntl(fd, F_GETFD) != -1;
+}
+
 }  // namespace
 
-HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+HostTerminal::HostTerminal(int inputFd, int outputFd)
+    : inputFd_(inputFd), outputFd_(outputFd), writeFd_(outputFd), controlFd_(-1) {
   inputIsTty_ = isatty(inputFd) == 1;
   outputIsTty_ = isatty(outputFd) == 1;
+  if (outputIsTty_) writeFd_ = NonBlockingDescriptor(outputFd);
+  controlFd_ = inputIsTty_ ? inputFd : outputIsTty_ ? outputFd : -1;
+  // A closed input is no keyboard: it is not waited on (another file may take its number).
+  if (!IsOpen(inputFd)) {
+    inputEnded_ = true;
+    decoder_.EndOfInput();
+  }
 
   winsize size{};
   int columns = 80;
@@ -87,7 +117,8 @@ HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outpu
     columns = size.ws_col;
     rows = size.ws_row;
   }
-  screen_.Resize(columns, rows);
+  // Never smaller than the PC's text screen; a smaller terminal is asked for more room.
+  screen_.Resize(std::max(columns, kMinColumns), std::max(rows, kMinRows));
   presenter_.SetVisibleSize(columns, rows);
   initialVersion_ = screen_.Version();
   presentedVersion_ = initialVersion_;
@@ -98,19 +129,24 @@ HostTerminal::HostTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outpu
   restore_.reserve(frame_.capacity());
 
   if (inputIsTty_ && tcgetattr(inputFd, &savedTermios_) == 0) {
+    modesSaved_ = true;
     termios raw = savedTermios_;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+\ stay signals
+    raw.c_lflag |= ISIG;  // Ctrl+C, Ctrl+\ and the suspend character (Ctrl+Z) stay signals
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z is a key (26), not a stop
     // TCSANOW: TCSAFLUSH would drop keys typed before the program got here.
     rawTermios_ = raw;
-    if (tcsetattr(inputFd, TCSANOW, &raw) == 0) rawMode_ = true;
+  }
+  // In the background the terminal is the shell's: it is taken once the foreground comes.
+  if (!InForeground()) {
+    suspended_.store(true);
+  } else if (modesSaved_ && tcsetattr(inputFd, TCSANOW, &rawTermios_) == 0) {
+    rawOn_.store(true);
   }
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe_[0] = wakePipe_[1] = -1;
@@ -123,10 +159,38 @@ HostTerminal::~HostTerminal() {
   for (int fd : wakePipe_) {
     if (fd >= 0) close(fd);
   }
+  if (writeFd_ != outputFd_) close(writeFd_);
+}
+
+bool HostTerminal::InForeground() const {
+  if (controlFd_ < 0) return true;
+  pid_t foreground = tcgetpgrp(controlFd_);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+void HostTerminal::LookForForeground() {
+  if (!suspended_.load() || restored_.load()) return;
+  uint64_t now = NowNs();
+  uint64_t last = lastForegroundLookNs_.load();
+  if (now - last < kForegroundLookNs) return;
+  lastForegroundLookNs_.store(now);
+  if (InForeground()) Resume();
+}
+
+bool HostTerminal::KeyboardGone() {
+  std::lock_guard<std::mutex> lock(inputMutex_);
+  InputEvent event;
+  return inputEnded_ && !decoder_.Peek(event, NowMs());
 }
 
 void HostTerminal::HangUp() {
   if (!hungUp_.exchange(true)) raise(SIGHUP);
+}
+
+void HostTerminal::NoteWriteError(int error) {
+  int none = 0;
+  outputError_.compare_exchange_strong(none, error);
+  if (outputIsTty_ && error == EIO) HangUp();
 }
 
 void HostTerminal::WriteAll(const std::string& bytes) {
@@ -145,12 +209,55 @@ void HostTerminal::WriteAll(const std::string& bytes) {
       poll(&out, 1, 100);
       continue;
     }
-    int error = n < 0 ? errno : EIO;
-    int none = 0;
-    outputError_.compare_exchange_strong(none, error);
-    if (outputIsTty_ && error == EIO) HangUp();
+    NoteWriteError(n < 0 ? errno : EIO);
     break;
   }
+}
+
+bool HostTerminal::SendPending() {
+  while (frameSent_ < frame_.size() && !hungUp_.load()) {
+    ssize_t n = ::write(writeFd_, frame_.data() + frameSent_, frame_.size() - frameSent_);
+    if (n > 0) {
+      frameSent_ += static_cast<size_t>(n);
+      bytesWritten_.fetch_add(static_cast<uint64_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;  // the terminal takes the rest later
+    NoteWriteError(n < 0 ? errno : EIO);
+    break;
+  }
+  // A frame that failed, or whose terminal is gone, is not sent again.
+  bool done = frameSent_ >= frame_.size() || hungUp_.load() || outputError_.load() != 0;
+  if (done) {
+    frame_.clear();
+    frameSent_ = 0;
+  }
+  outputPending_.store(!done);
+  return done;
+}
+
+bool HostTerminal::WriteBounded(const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    if (hungUp_.load()) return false;
+    ssize_t n = ::write(writeFd_, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      bytesWritten_.fetch_add(static_cast<uint64_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd out{writeFd_, POLLOUT, 0};
+      int ready = poll(&out, 1, kStallMs);
+      if (ready == 0) return false;  // the terminal is not being read
+      continue;
+    }
+    NoteWriteError(n < 0 ? errno : EIO);
+    return false;
+  }
+  return true;
 }
 
 void HostTerminal::ReadVisibleSize() {
@@ -165,11 +272,13 @@ void HostTerminal::PresentLocked(bool ring) {
   // From here until the frame is out, the presenter's record of what the terminal shows is
   // ahead of the terminal.
   presenting_.store(true);
-  frame_.clear();
+  // The terminal has not taken the last frame: what changed since waits for the next one.
+  if (!SendPending()) {
+    if (ring) frame_ += '\a';
+    presenting_.store(false);
+    return;
+  }
   bool repaint = false;
-  // The set-up frame holds back none after it: a program's first screen is often complete
-  // only just after the pause that sent it (the first pass of its loop draws the rest).
-  const bool setUpFrame = !setUp_;
   if (sizeChanged_.exchange(false)) {
     ReadVisibleSize();
     repaint = true;
@@ -184,37 +293,56 @@ void HostTerminal::PresentLocked(bool ring) {
     if (mouseReporting_) frame_ += kMouseOn;
     setUp_ = true;
   }
-  if (repaint || screen_.Version() != presentedVersion_) {
+  // A repaint clears the terminal first: after a resize or a resume, what lies beyond the
+  // screen is not the program's.
+  if (!presenter_.Fits(screen_)) {
+    presenter_.AppendTooSmall(screen_, frame_);
+    presentedVersion_ = screen_.Version();
+  } else if (repaint || screen_.Version() != presentedVersion_) {
+    if (repaint) presenter_.AppendClear(frame_);
     presenter_.AppendFrame(screen_, frame_);
     presentedVersion_ = screen_.Version();
   }
   if (ring) frame_ += '\a';
-  lastFrameNs_ = setUpFrame ? 0 : NowNs();
-  if (!frame_.empty()) WriteAll(frame_);
+  lastFrameNs_ = NowNs();
+  firstPauseSeen_ = true;  // a frame went out: pauses from now on send
+  SendPending();
   presenting_.store(false);
 }
 
 // Each of these looks at restored_ again under the lock: a restore on another thread may
 // have run between the first look and the lock, and nothing goes out after it.
+// In the background nothing is drawn; the screen is repainted whole once the foreground
+// comes back.
 void HostTerminal::Refresh() {
   if (!outputIsTty_ || restored_.load()) return;
+  LookForForeground();
   ScreenLock lock(screenMutex_);
-  if (restored_.load() || (screen_.Version() == presentedVersion_ && !RepaintDue())) return;
+  if (restored_.load() || suspended_.load()) return;
+  if (screen_.Version() == presentedVersion_ && !RepaintDue() && !outputPending_.load()) return;
+  // A program's first pause usually comes before the first pass of its loop has drawn the
+  // rest of its first screen: that pause sends nothing, the next one the whole screen.
+  if (!firstPauseSeen_) {
+    firstPauseSeen_ = true;
+    return;
+  }
   if (setUp_ && NowNs() - lastFrameNs_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Flush() {
   if (!outputIsTty_ || restored_.load()) return;
+  LookForForeground();
   ScreenLock lock(screenMutex_);
-  if (restored_.load() || (screen_.Version() == presentedVersion_ && !RepaintDue())) return;
+  if (restored_.load() || suspended_.load()) return;
+  if (screen_.Version() == presentedVersion_ && !RepaintDue() && !outputPending_.load()) return;
   PresentLocked(false);
 }
 
 void HostTerminal::Bell() {
   if (!outputIsTty_ || restored_.load()) return;
   ScreenLock lock(screenMutex_);
-  if (restored_.load()) return;
+  if (restored_.load() || suspended_.load()) return;
   PresentLocked(true);
 }
 
@@ -222,7 +350,12 @@ void HostTerminal::SetMouseReporting(bool on) {
   ScreenLock lock(screenMutex_);
   if (on == mouseReporting_ || restored_.load()) return;
   mouseReporting_ = on;
-  if (outputIsTty_) WriteAll(on ? kMouseOn : kMouseOff);
+  // Left alone, the terminal gets it with the set-up of the repaint that takes it again.
+  if (!outputIsTty_ || suspended_.load()) return;
+  presenting_.store(true);  // frame_ is being changed
+  frame_ += on ? kMouseOn : kMouseOff;
+  SendPending();
+  presenting_.store(false);
 }
 
 void HostTerminal::PrepareGiveBack(bool belowContent) {
@@ -240,49 +373,80 @@ void HostTerminal::PrepareGiveBack(bool belowContent) {
   }
 }
 
+void HostTerminal::GiveBack(bool belowContent) {
+  if (outputIsTty_) {
+    // The rest of the last frame goes first, unless that frame was cut off half-way (then the
+    // give-back repaints); a terminal that takes nothing gets nothing more. Sent or given up,
+    // it is not sent again after a resume, whose repaint covers it.
+    bool taking = true;
+    if (!presenting_.load() && frameSent_ < frame_.size()) {
+      taking = WriteBounded(frame_.data() + frameSent_, frame_.size() - frameSent_);
+      frame_.clear();
+      frameSent_ = 0;
+      outputPending_.store(false);
+    }
+    if (taking) {
+      PrepareGiveBack(belowContent);
+      if (!restore_.empty()) WriteBounded(restore_.data(), restore_.size());
+    }
+  }
+  if (rawOn_.exchange(false)) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+}
+
 void HostTerminal::Restore() {
   if (restored_.exchange(true)) return;
   // Another thread writing a frame is waited for (briefly: its write may be stuck). From a
   // signal handler that interrupted this thread's own frame the restore goes on without the
   // lock, on a buffer of its own.
   bool locked = !screenLockHeldHere && TryLockFor(screenMutex_, kRestoreWaitForFrameMs);
-  if (outputIsTty_) {
-    if (!suspended_.load()) {
-      PrepareGiveBack(IsAbnormalEnd());
-      if (!restore_.empty()) WriteAll(restore_);
-    }
-  } else if (screen_.Version() != initialVersion_) {
+  if (!outputIsTty_ && screen_.Version() != initialVersion_) {
     restore_.clear();  // reserved for it: nothing allocates on the way out
     AppendScreenAsPlainText(screen_, restore_);
     WriteAll(restore_);
+  } else if (!suspended_.load()) {
+    GiveBack(IsAbnormalEnd());
   }
-  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
   if (locked) screenMutex_.unlock();
 }
 
 void HostTerminal::Suspend() {
   if (restored_.load() || suspended_.exchange(true)) return;
   bool locked = !screenLockHeldHere && TryLockFor(screenMutex_, kRestoreWaitForFrameMs);
-  if (outputIsTty_) {
-    // The shell's "Stopped" and its prompt go below what the program shows.
-    PrepareGiveBack(true);
-    if (!restore_.empty()) WriteAll(restore_);
-  }
-  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+  // The shell's "Stopped" and its prompt go below what the program shows.
+  GiveBack(true);
   if (locked) screenMutex_.unlock();
 }
 
 void HostTerminal::Resume() {
   if (restored_.load()) return;
-  if (rawMode_) tcsetattr(inputFd_, TCSANOW, &rawTermios_);
+  if (!InForeground()) {
+    // `bg`, or a shell that did not hand the terminal over: the terminal stays the shell's.
+    // (A SIGSTOP left raw mode on; it is given back without a frame.)
+    suspended_.store(true);
+    if (rawOn_.exchange(false)) tcsetattr(inputFd_, TCSANOW, &savedTermios_);
+    return;
+  }
+  if (modesSaved_ && tcsetattr(inputFd_, TCSANOW, &rawTermios_) == 0) rawOn_.store(true);
   suspended_.store(false);
   // The next frame repaints everything: whatever the shell wrote meanwhile is covered.
   repaint_.store(true);
 }
 
-bool HostTerminal::FillDecoder(int32_t timeoutMs) {
-  pollfd fds[2] = {{inputEnded_ ? -1 : inputFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-  int ready = poll(fds, 2, timeoutMs);
+bool HostTerminal::FillDecoder(int32_t timeoutMs, bool flushing) {
+  // A terminal that is left alone (the program is in the background) is not read: the read
+  // would stop the program or be refused. It looks for the foreground now and then instead.
+  const bool leftAlone = inputIsTty_ && suspended_.load();
+  if (leftAlone) {
+    LookForForeground();
+    constexpr int32_t kLookMs = static_cast<int32_t>(kForegroundLookNs / 1'000'000);
+    if (timeoutMs < 0 || timeoutMs > kLookMs) timeoutMs = kLookMs;
+  }
+  const bool reading = !inputEnded_ && !leftAlone;
+  const bool sending = flushing && outputPending_.load();
+  pollfd fds[3] = {{reading ? inputFd_ : -1, POLLIN, 0},
+                   {wakePipe_[0], POLLIN, 0},
+                   {sending ? writeFd_ : -1, POLLOUT, 0}};
+  int ready = poll(fds, 3, timeoutMs);
   if (ready <= 0) return true;  // time-out or a signal: the caller looks again
   if (fds[1].revents & POLLIN) {
     char drain[64];
@@ -290,13 +454,20 @@ bool HostTerminal::FillDecoder(int32_t timeoutMs) {
     }
     return false;
   }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+  if (fds[0].revents & POLLNVAL) {  // closed under the program: no keyboard any more
+    inputEnded_ = true;
+    endedNow_ = true;
+    decoder_.EndOfInput();
+  } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     uint8_t bytes[4096];
     ssize_t n = read(inputFd_, bytes, sizeof bytes);
     if (n > 0) {
       decoder_.Feed(bytes, static_cast<size_t>(n), NowMs());
+    } else if (n < 0 && errno == EIO && inputIsTty_ && !InForeground()) {
+      Resume();  // refused: the program went to the background, the terminal is still there
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       inputEnded_ = true;
+      endedNow_ = true;
       decoder_.EndOfInput();
       if (inputIsTty_) HangUp();  // the end of a terminal is its hang-up
     }
@@ -308,8 +479,9 @@ bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
   uint64_t start = NowMs();
   bool looked = false;
   for (;;) {
-    // A resize or a resume while the caller waits for a key is shown without the key.
-    if (flushing && RepaintDue()) Flush();
+    // A resize or a resume while the caller waits for a key is shown without the key, and
+    // so is the rest of a frame the terminal takes meanwhile.
+    if (flushing && RepaintPending()) Flush();
     uint64_t now = NowMs();
     InputEvent event;
     if (decoder_.Peek(event, now)) return true;
@@ -323,8 +495,14 @@ bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
     }
     int32_t escape = decoder_.MillisecondsUntilTimeout(now);
     if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
-    if (!FillDecoder(wait)) return false;
+    if (!FillDecoder(wait, flushing)) return false;
     looked = true;
+    // The input ended during this wait: the wait ends with what it brought, so that the
+    // caller learns that nothing more comes; later waits wait as asked.
+    if (endedNow_) {
+      endedNow_ = false;
+      if (!decoder_.Peek(event, NowMs())) return false;
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // program, a pseudo-terminal or a pipe in a test).
 //
 // When the input is a terminal it is put in raw mode with TCSANOW (keys typed before the
-// program started are kept), with ISIG left on so that Ctrl+C and Ctrl+\ still raise their
+// program started are kept), with ISIG left on so that Ctrl+C, Ctrl+\ and the terminal's
+// suspend character (Ctrl+Z, which stops the program as SIGTSTP does) still raise their
 // signals, and without O_NONBLOCK: the descriptor is shared with the shell, so reads wait in
 // poll. When the input is not a terminal its bytes are decoded as keys all the same; at its
 // end, a wait for input waits without end (or until cancelled or timed out).
@@ -15,7 +16,17 @@
 // A terminal that is gone (a write fails with EIO, the input hangs up) ends the program as a
 // hang-up does: SIGHUP is raised once, and nothing more is sent. Its own descriptors never
 // take 0, 1 or 2, so a program started with a standard descriptor closed does not write
-// into them.
+// into them. A closed input is no keyboard: it is never waited on (KeyboardGone says so).
+//
+// Only the terminal's foreground job uses it. In the background (started with `&`, or after
+// `bg`) the program neither reads the terminal, nor changes its modes, nor draws; it looks
+// now and then whether it has the foreground again (and at once on SIGCONT), then takes the
+// terminal and repaints everything. A read the terminal refuses is this, not a hang-up.
+//
+// Frames go out through a non-blocking descriptor of the terminal's own: what the terminal
+// does not take at once is sent later, and until it is out no new frame is made, so changes
+// made meanwhile merge into the next frame instead of queuing behind it. On the way out
+// (Restore, Suspend) the wait for a terminal that takes nothing is bounded.
 
 #include <termios.h>
 
@@ -32,12 +43,16 @@ namespace device {
 
 class HostTerminal final : public Terminal {
  public:
-  // Shortest time between two frames of Refresh (about 60 frames a second); the frame after
-  // the first one is not held back.
+  // Shortest time between two frames of Refresh (about 60 frames a second). The first
+  // Refresh sends nothing: the first frame goes out whole at the next one, or at a Flush.
   static constexpr uint64_t kFrameIntervalNs = 16'666'667;
+  // The smallest screen: a terminal that is smaller shows a line that asks for more room
+  // while it is, and the whole screen once it is large enough.
+  static constexpr int kMinColumns = 80;
+  static constexpr int kMinRows = 25;
 
-  // Reads the size from the output (80 x 25 when it has none), enters raw mode on the input
-  // when it is a terminal.
+  // Reads the size from the output (80 x 25 when it has none, and at least that), enters raw
+  // mode on the input when it is a terminal.
   HostTerminal(int inputFd, int outputFd);
   ~HostTerminal() override;
 
@@ -54,10 +69,13 @@ class HostTerminal final : public Terminal {
 
   void Restore() override;
   int OutputError() const override { return outputError_.load(); }
-  bool RepaintPending() const override { return RepaintDue(); }
+  // A repaint, or the rest of a frame the terminal has not taken yet.
+  bool RepaintPending() const override { return RepaintDue() || outputPending_.load(); }
+  bool KeyboardGone() override;
 
   // Job control, from the signal handlers: Suspend gives the terminal back as Restore does
-  // (but for good only until Resume); Resume enters raw mode again and repaints everything.
+  // (but for good only until Resume); Resume, in the foreground, enters raw mode again and
+  // repaints everything, and in the background leaves the terminal alone.
   // NoteSizeChange makes the next frame read the terminal's size and repaint what shows.
   void Suspend();
   void Resume();
@@ -71,38 +89,62 @@ class HostTerminal final : public Terminal {
 
  private:
   void PresentLocked(bool ring);
+  // Writes all of `bytes`, waiting as long as it takes (output that is no terminal).
   void WriteAll(const std::string& bytes);
+  // Sends what the terminal has not taken of frame_, without waiting; true once all is out.
+  bool SendPending();
+  // Writes `size` bytes to the terminal, waiting while it takes them; false when it took
+  // nothing for kStallMs (it is not being read) or failed.
+  bool WriteBounded(const char* data, size_t size);
+  void NoteWriteError(int error);
+  // Whether this process's group is the terminal's foreground job (true when that cannot be
+  // told: no terminal, or one that is not the process's controlling terminal).
+  bool InForeground() const;
+  // While the terminal is left alone: takes it again if the foreground came back.
+  void LookForForeground();
   // The bytes that give the terminal back into restore_: the final frame, mouse off, SGR
   // reset, autowrap and cursor on; on an abnormal end the cursor below what shows.
   void PrepareGiveBack(bool belowContent);
+  // Gives the terminal back (the rest of the last frame, the give-back bytes, the saved
+  // modes), waiting a bounded time for a terminal that is not read.
+  void GiveBack(bool belowContent);
   void ReadVisibleSize();
   bool RepaintDue() const { return sizeChanged_.load() || repaint_.load(); }
   // The terminal is gone: raises the hang-up once.
   void HangUp();
   // Reads what the input has (waiting up to timeoutMs) into the decoder; false when the
   // wait was cancelled.
-  bool FillDecoder(int32_t timeoutMs);
+  // With `flushing`, also wakes when the terminal can take more of a pending frame.
+  bool FillDecoder(int32_t timeoutMs, bool flushing);
   // Waits for an event; with `flushing`, a repaint that falls due meanwhile is presented.
   bool WaitForEvent(int32_t timeoutMs, bool flushing = false);
 
   int inputFd_;
   int outputFd_;
+  int writeFd_;    // the output, non-blocking where it is a terminal
+  int controlFd_;  // the terminal whose foreground job is looked at; -1 without one
   bool inputIsTty_ = false;
   bool outputIsTty_ = false;
   termios savedTermios_{};
-  bool rawMode_ = false;
+  bool modesSaved_ = false;
   termios rawTermios_{};
+  std::atomic<bool> rawOn_{false};
   int wakePipe_[2] = {-1, -1};
   bool inputEnded_ = false;
+  bool endedNow_ = false;  // the input ended during the current wait
 
   CellScreen screen_;
   Presenter presenter_;
-  std::string frame_;
+  std::string frame_;  // the frame being sent; frameSent_ bytes of it are out
+  size_t frameSent_ = 0;
+  std::atomic<bool> outputPending_{false};
+  std::atomic<uint64_t> lastForegroundLookNs_{0};
   std::string restore_;
   uint64_t initialVersion_ = 0;
   uint64_t presentedVersion_ = 0;
   uint64_t lastFrameNs_ = 0;
   bool setUp_ = false;
+  bool firstPauseSeen_ = false;  // a Refresh came, and the first frame was held back
   bool mouseReporting_ = false;
   std::atomic<bool> presenting_{false};
   std::atomic<bool> restored_{false};

@@ -1,6 +1,6 @@
 // The sequence grammar of the key decoder: CSI and SS3 sequences with their parameters,
-// ESC as the Alt prefix, and UTF-8. What a sequence means is looked up in the table of
-// sequence_keys.cpp; characters and mouse reports are the other parts'
+// OSC, DCS and APC strings, ESC as the Alt prefix, and UTF-8. What a sequence means is looked up in
+// the table of sequence_keys.cpp; characters and mouse reports are the other parts'
 // (key_decoder_parts.h).
 
 #include "device/terminal/key_decoder.h"
@@ -151,6 +151,36 @@ bool IsFinalByte(uint8_t c) {
   return c >= 0x40 && c <= 0x7E;
 }
 
+constexpr uint8_t kBel = 0x07;
+constexpr uint8_t kCan = 0x18;
+constexpr uint8_t kSub = 0x1A;
+
+// What follows ESC to begin an OSC, DCS or APC string.
+bool IsStringIntroducer(uint8_t c) {
+  return c == ']' || c == 'P' || c == '_';
+}
+
+// What follows ESC to begin a sequence or a string.
+bool IsIntroducer(uint8_t c) {
+  return c == '[' || c == 'O' || IsStringIntroducer(c);
+}
+
+// A string's body from b[i] (after ESC and its introducer), up to its end.
+Step ParseString(const uint8_t* b, size_t n, size_t i, Outcome& out) {
+  for (; i < n; ++i) {
+    if (b[i] == kBel || b[i] == kCan || b[i] == kSub) {
+      out.consumed = i + 1;
+      return Step::Done;
+    }
+    if (b[i] == kEsc) {
+      if (i + 1 >= n) return Step::NeedMore;
+      out.consumed = b[i + 1] == '\\' ? i + 2 : i;  // another ESC begins what follows
+      return Step::Done;
+    }
+  }
+  return Step::NeedMore;
+}
+
 // CSI body from b[i] (after ESC [).
 Step ParseCsi(const uint8_t* b, size_t n, size_t i, MouseState& mouse, Outcome& out) {
   if (i >= n) return Step::NeedMore;
@@ -264,14 +294,16 @@ Step Parse(const uint8_t* b, size_t n, bool timeUp, MouseState& mouse, Outcome& 
     return Step::Done;
   }
   uint8_t second = b[1];
-  if (second == '[' || second == 'O') {
-    Step step = second == '[' ? ParseCsi(b, n, 2, mouse, out) : ParseSs3(b, n, 2, out);
+  if (IsIntroducer(second)) {
+    Step step = second == '['   ? ParseCsi(b, n, 2, mouse, out)
+                : second == 'O' ? ParseSs3(b, n, 2, out)
+                                : ParseString(b, n, 2, out);
     if (step == Step::Done) return step;
     if (!timeUp) return Step::NeedMore;
-    if (n == 2) {  // Alt+[ or Alt+O typed alone
+    if (n == 2) {  // Alt+[, Alt+O, Alt+] ... typed alone
       out.consumed = 2;
       SetEvent(out, ByteKey(second, kModAlt));
-    } else {  // an unfinished sequence: dropped whole
+    } else {  // an unfinished sequence or string: dropped whole
       out.consumed = n;
     }
     return Step::Done;
@@ -321,10 +353,32 @@ void KeyDecoder::Decode(bool timeUp) {
   }
 }
 
+bool KeyDecoder::EndsSkippedString(uint8_t c, bool& keep) {
+  keep = false;
+  if (stringEsc_) {
+    stringEsc_ = false;
+    if (c != '\\') {  // the string ended at that ESC, which begins what follows
+      pending_[pendingCount_++] = kEsc;
+      keep = true;
+    }
+    return true;
+  }
+  if (c == kEsc) {
+    stringEsc_ = true;
+    return false;
+  }
+  return c == kBel || c == kCan || c == kSub;
+}
+
 void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
   if (count > 0) lastByteMs_ = nowMs;
   for (size_t k = 0; k < count; ++k) {
     uint8_t c = bytes[k];
+    if (skippingString_) {
+      bool keep = false;
+      if (EndsSkippedString(c, keep)) skippingString_ = false;
+      if (!keep) continue;
+    }
     if (skippingSequence_) {
       // The tail of an overlong sequence ends at its final byte; a control byte or ESC
       // ends it too and is decoded.
@@ -339,16 +393,32 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
     if (pendingCount_ == kMaxSequenceBytes) {
       Decode(false);
       if (pendingCount_ == kMaxSequenceBytes) {
+        const bool string = pending_[0] == kEsc && IsStringIntroducer(pending_[1]);
         pendingCount_ = 0;
-        skippingSequence_ = true;
+        (string ? skippingString_ : skippingSequence_) = true;
       }
     }
   }
   Decode(false);
 }
 
+uint32_t KeyDecoder::TimeoutMs() const {
+  if (skippingString_) return kSequenceTimeoutMs;
+  // ESC ESC [ ... is Alt with a sequence.
+  size_t at = pendingCount_ >= 3 && pending_[0] == kEsc && pending_[1] == kEsc ? 1 : 0;
+  if (pendingCount_ >= at + 2 && pending_[at] == kEsc && IsIntroducer(pending_[at + 1])) {
+    return kSequenceTimeoutMs;
+  }
+  return kEscapeTimeoutMs;
+}
+
 void KeyDecoder::ResolveTimeout(uint64_t nowMs) {
-  if (pendingCount_ > 0 && nowMs - lastByteMs_ >= kEscapeTimeoutMs) Decode(true);
+  if (pendingCount_ == 0 && !skippingString_) return;
+  if (nowMs - lastByteMs_ < TimeoutMs()) return;
+  // A string whose end never came is over: what comes next counts again.
+  skippingString_ = false;
+  stringEsc_ = false;
+  if (pendingCount_ > 0) Decode(true);
 }
 
 bool KeyDecoder::Next(InputEvent& event, uint64_t nowMs) {
@@ -368,12 +438,14 @@ bool KeyDecoder::Peek(InputEvent& event, uint64_t nowMs) {
 
 void KeyDecoder::EndOfInput() {
   skippingSequence_ = false;
+  skippingString_ = false;
+  stringEsc_ = false;
   Decode(true);
 }
 
 int32_t KeyDecoder::MillisecondsUntilTimeout(uint64_t nowMs) const {
-  if (pendingCount_ == 0) return -1;
-  uint64_t due = lastByteMs_ + kEscapeTimeoutMs;
+  if (pendingCount_ == 0 && !skippingString_) return -1;
+  uint64_t due = lastByteMs_ + TimeoutMs();
   return nowMs >= due ? 0 : static_cast<int32_t>(due - nowMs);
 }
 

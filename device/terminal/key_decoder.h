@@ -10,9 +10,16 @@
 // whole, known or not; a broken one is dropped up to the byte that broke it; none of it
 // leaks in as characters.
 //
-// An ESC, or a prefix that could still become a sequence, waits: once kEscapeTimeoutMs pass
-// with nothing after it, a lone ESC is the Esc key, ESC [ and ESC O are Alt+[ and Alt+O, and
-// a longer unfinished sequence is dropped.
+// OSC, DCS and APC strings (ESC ], ESC P, ESC _: what terminals send as replies) are
+// consumed whole, however long, up to BEL or ST (ESC \); CAN and SUB cancel one, and an ESC
+// that is not ST ends one and starts what follows.
+//
+// An ESC, or a prefix that could still become a sequence, waits, so that a key whose bytes
+// arrive apart in time (over a network) is still one key: a lone ESC (or one before a
+// character) kEscapeTimeoutMs, a sequence or string that has begun (ESC [, ESC O, ESC ],
+// ESC P, ESC _) kSequenceTimeoutMs after its last byte. Then a lone ESC is the Esc key,
+// ESC and an introducer alone are Alt with that character, and a longer unfinished sequence
+// or string is dropped.
 //
 // The decoder owns no time source and no descriptor: callers pass the time in milliseconds
 // and the bytes they read.
@@ -27,7 +34,8 @@ namespace device {
 
 class KeyDecoder {
  public:
-  static constexpr uint32_t kEscapeTimeoutMs = 50;
+  static constexpr uint32_t kEscapeTimeoutMs = 250;
+  static constexpr uint32_t kSequenceTimeoutMs = 1000;
   // A sequence longer than this is not kept; its remaining bytes are skipped up to its final
   // byte.
   static constexpr size_t kMaxSequenceBytes = 64;
@@ -56,10 +64,17 @@ class KeyDecoder {
  private:
   void Decode(bool timeUp);
   void ResolveTimeout(uint64_t nowMs);
+  // How long what waits may wait after its last byte.
+  uint32_t TimeoutMs() const;
+  // Whether the byte ends the tail of an overlong string; it is then taken (ST, BEL) or left
+  // to be decoded (after an ESC that is not ST).
+  bool EndsSkippedString(uint8_t c, bool& keep);
 
   uint8_t pending_[kMaxSequenceBytes] = {};
   size_t pendingCount_ = 0;
   bool skippingSequence_ = false;  // dropping the tail of an overlong sequence
+  bool skippingString_ = false;    // dropping the tail of an overlong string
+  bool stringEsc_ = false;         // ... and its last byte was an ESC
   uint64_t lastByteMs_ = 0;
   uint8_t mouseButtons_ = 0;  // buttons held according to the mouse reports so far
   std::deque<InputEvent> events_;

@@ -43,6 +43,7 @@ void AppendCursorPosition(std::string& out, int column, int row) {
 
 void Presenter::Invalidate() {
   known_ = false;
+  tooSmallShown_ = false;
   attribute_ = -1;
   cursorColumn_ = -1;
   cursorRow_ = -1;
@@ -58,6 +59,29 @@ void Presenter::SetVisibleSize(int columns, int rows) {
 
 void Presenter::AppendSetup(std::string& out) {
   out += "\x1b[?7l";
+}
+
+void Presenter::AppendClear(std::string& out) {
+  out += "\x1b[0m\x1b[2J";
+  Invalidate();
+}
+
+void Presenter::AppendTooSmall(const CellScreen& screen, std::string& out) {
+  if (tooSmallShown_) return;
+  AppendClear(out);
+  std::string line = "Window too small: ";
+  AppendNumber(line, visibleColumns_);
+  line += 'x';
+  AppendNumber(line, visibleRows_);
+  line += ", needs ";
+  AppendNumber(line, screen.Columns());
+  line += 'x';
+  AppendNumber(line, screen.Rows());
+  line.resize(std::min(line.size(), static_cast<size_t>(std::max(visibleColumns_, 0))));
+  out += "\x1b[H";
+  out += line;
+  tooSmallShown_ = true;
+  ++frames_;
 }
 
 void Presenter::AppendCell(const CellScreen& screen, int column, int row, std::string& out) {

@@ -37,6 +37,20 @@ class Presenter {
   // Appends what a terminal needs once before the first frame: autowrap off.
   static void AppendSetup(std::string& out);
 
+  // Appends what clears the whole terminal, beyond the screen too, in its default colours;
+  // the next frame repaints every cell.
+  void AppendClear(std::string& out);
+
+  // Whether the terminal is at least as large as the screen.
+  bool Fits(const CellScreen& screen) const {
+    return visibleColumns_ >= screen.Columns() && visibleRows_ >= screen.Rows();
+  }
+
+  // For a terminal smaller than the screen: appends, once for each size, a cleared terminal
+  // with one line that gives the size needed and the size there is. The next frame that
+  // fits repaints every cell.
+  void AppendTooSmall(const CellScreen& screen, std::string& out);
+
   // Appends the frame that brings the terminal to `screen` and records it as sent.
   void AppendFrame(const CellScreen& screen, std::string& out);
 
@@ -63,7 +77,8 @@ class Presenter {
   int attribute_ = -1;     // SGR attribute last sent; -1 unknown
   int cursorColumn_ = -1;  // where the terminal's cursor is; -1 unknown
   int cursorRow_ = -1;
-  int cursorVisible_ = -1;  // 0 hidden, 1 shown, -1 unknown
+  int cursorVisible_ = -1;      // 0 hidden, 1 shown, -1 unknown
+  bool tooSmallShown_ = false;  // the too-small line shows for the visible size
   uint64_t frames_ = 0;
 };
 

@@ -47,6 +47,10 @@ class Terminal {
   // Wakes a thread blocked in ReadEvent or WaitInput, which then answers false.
   virtual void CancelWait() = 0;
 
+  // Whether no key can come any more: the input is closed, at its end or hung up, and every
+  // event it brought was taken.
+  virtual bool KeyboardGone() { return false; }
+
   // Whether the input is a terminal, not a pipe or a file.
   virtual bool InputIsTerminal() const { return true; }
 

@@ -27,7 +27,11 @@ __attribute__((noinline)) void Halt(int32_t exitCode) {
   // that of any output statement.
   if (StandardOutput.mode == ChannelMode::Output) {
     uint32_t apiCode = 0;
-    uint32_t status = flavour::FlushHandle(StandardOutput.handle, apiCode);
+    bool stoppedShort = false;
+    uint32_t status = flavour::FlushHandle(StandardOutput.handle, apiCode, stoppedShort);
+    if (stoppedShort) {
+      RunErrorAt(run_error::kBreakpointOrShortWrite, CallerAddress(__builtin_return_address(0)));
+    }
     if (status != 0) {
       IoStatus = status;
       IoApiCode = apiCode;

@@ -19,8 +19,9 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
                      uint32_t& apiCode);
 
 // Writes out what the system holds back for a handle (the console's screen); answers 0 or
-// an I/O status, with the system's error code in `apiCode`.
-uint32_t FlushHandle(uintptr_t handle, uint32_t& apiCode);
+// an I/O status, with the system's error code in `apiCode`. A device that was full sets
+// `stoppedShort` instead: that is a write that moved fewer bytes than asked.
+uint32_t FlushHandle(uintptr_t handle, uint32_t& apiCode, bool& stoppedShort);
 
 // Shows a run-time error message (the whole line, CR LF included).
 void ReportRunError(std::string_view message);

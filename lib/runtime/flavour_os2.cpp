@@ -52,9 +52,11 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
   return 0;
 }
 
-uint32_t FlushHandle(uintptr_t handle, uint32_t& apiCode) {
+uint32_t FlushHandle(uintptr_t handle, uint32_t& apiCode, bool& stoppedShort) {
   os2::APIRET rc = os2::DosResetBuffer(static_cast<os2::HFILE>(handle));
-  if (rc != os2::NO_ERROR) {
+  // As DosWrite tells it by the count, a full device is a short write, not a failure.
+  stoppedShort = rc == os2::ERROR_DISK_FULL;
+  if (rc != os2::NO_ERROR && !stoppedShort) {
     apiCode = rc;
     return kDiskWriteError;
   }

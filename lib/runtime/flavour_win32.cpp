@@ -62,7 +62,8 @@ uint32_t WriteHandle(uintptr_t handle, const char* source, uint32_t count, uint3
   return 0;
 }
 
-uint32_t FlushHandle(uintptr_t, uint32_t&) {
+uint32_t FlushHandle(uintptr_t, uint32_t&, bool& stoppedShort) {
+  stoppedShort = false;
   return 0;  // console output is written as it comes
 }
 

@@ -16,6 +16,7 @@ void Reopen(TextChannel& channel, ChannelMode mode, uintptr_t statementAddress) 
   channel.apiCode = 0;
   channel.readAheadStart = 0;
   channel.readAheadEnd = 0;
+  channel.lineFeedMayFollow = false;
   if (channel.deviceName[0] == '\0') {
     channel.handle = flavour::StandardHandle(mode == ChannelMode::Output);
   } else if (!channel.keepHandleOnReopen) {

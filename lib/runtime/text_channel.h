@@ -29,6 +29,8 @@ struct TextChannel {
   char readAhead[128] = {};
   uint32_t readAheadStart = 0;
   uint32_t readAheadEnd = 0;
+  // The last line ended with a CR whose LF, if one follows, was not there yet to be taken.
+  bool lineFeedMayFollow = false;
 };
 
 extern TextChannel StandardInput;

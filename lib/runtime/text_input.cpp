@@ -40,20 +40,39 @@ __attribute__((noinline)) bool ReadLine(std::string& line) {
     return false;
   }
   bool readAny = false;
+  auto next = [&](char& c, bool& end) {
+    uint32_t status = NextCharacter(channel, c, end);
+    if (status == 0) return true;
+    IoStatus = status;
+    IoApiCode = channel.apiCode;
+    IoCheckAt(statementAddress);
+    return false;
+  };
   for (;;) {
     char c = 0;
     bool end = false;
-    uint32_t status = NextCharacter(channel, c, end);
-    if (status != 0) {
-      IoStatus = status;
-      IoApiCode = channel.apiCode;
-      IoCheckAt(statementAddress);
-      return false;
-    }
+    if (!next(c, end)) return false;
     if (end) break;
+    if (channel.lineFeedMayFollow) {
+      channel.lineFeedMayFollow = false;
+      if (c == '\n') continue;  // the rest of the last line's CR LF
+    }
     readAny = true;
     if (c == '\n') break;
-    if (c != '\r') line += c;
+    if (c != '\r') {
+      line += c;
+      continue;
+    }
+    // CR LF is one line end and CR alone another. The LF is looked for only where it is
+    // there already, so that a line ended by CR is not held until more input comes; the
+    // console's line always has it.
+    if (channel.oneCharPerRead || channel.readAheadStart < channel.readAheadEnd) {
+      if (!next(c, end)) return false;
+      if (!end && c != '\n') --channel.readAheadStart;  // the next line's first character
+    } else {
+      channel.lineFeedMayFollow = true;
+    }
+    break;
   }
   return readAny;
 }

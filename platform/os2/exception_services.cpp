@@ -12,6 +12,18 @@ EXCEPTIONREGISTRATIONRECORD* lastRegistered = nullptr;
 ULONG focusCount = 0;
 ULONG mustCompleteNesting = 0;
 
+// Asks the handlers in turn; true when one continued execution.
+bool Dispatch(EXCEPTIONREPORTRECORD& report, uintptr_t codeAddress) {
+  ULONG object = 0;
+  DosQueryModFromEIP(nullptr, &object, 0, nullptr, &report.ExceptionAddress, codeAddress);
+  for (EXCEPTIONREGISTRATIONRECORD* r = lastRegistered; r != nullptr; r = r->prev_structure) {
+    if (r->ExceptionHandler(&report, r, nullptr, nullptr) == XCPT_CONTINUE_EXECUTION) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool OnHostSignal(const device::HostSignal& signal) {
   EXCEPTIONREPORTRECORD report{};
   ULONG info = 0;
@@ -25,14 +37,7 @@ bool OnHostSignal(const device::HostSignal& signal) {
     report.cParameters = 1;
     report.ExceptionInfo[0] = info;
   }
-  ULONG object = 0;
-  DosQueryModFromEIP(nullptr, &object, 0, nullptr, &report.ExceptionAddress, signal.codeAddress);
-  for (EXCEPTIONREGISTRATIONRECORD* r = lastRegistered; r != nullptr; r = r->prev_structure) {
-    if (r->ExceptionHandler(&report, r, nullptr, nullptr) == XCPT_CONTINUE_EXECUTION) {
-      return true;
-    }
-  }
-  return false;
+  return Dispatch(report, signal.codeAddress);
 }
 
 }  // namespace
@@ -90,6 +95,17 @@ bool ExceptionForHostSignal(int number, int code, bool stackOverflow, ULONG& exc
   }
   exception = XCPT_SIGNAL;
   return true;
+}
+
+void RaiseProcessEnd(uintptr_t codeAddress) {
+  EXCEPTIONREPORTRECORD report{};
+  report.ExceptionNum = XCPT_SIGNAL;
+  report.cParameters = 1;
+  report.ExceptionInfo[0] = XCPT_SIGNAL_KILLPROC;
+  if (Dispatch(report, codeAddress)) return;
+  // No handler: the host's own end of a hang-up.
+  ::signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
 }
 
 APIRET DosSetExceptionHandler(EXCEPTIONREGISTRATIONRECORD* registration) {

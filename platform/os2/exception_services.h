@@ -68,6 +68,11 @@ APIRET DosSetExceptionHandler(EXCEPTIONREGISTRATIONRECORD* registration);
 // `times` receives how often the focus is now held.
 APIRET DosSetSignalExceptionFocus(BOOL32 flag, ULONG* times);
 
+// Reports the end of the process (XCPT_SIGNAL with XCPT_SIGNAL_KILLPROC) to the handlers at
+// `codeAddress`, as a SIGTERM would be; without a handler the process ends as on a hang-up.
+// Returns only when a handler continued execution.
+void RaiseProcessEnd(uintptr_t codeAddress);
+
 // Holds the asynchronous signal exceptions back from the calling thread from here on (the
 // process is ending there); `nesting` receives the nesting count.
 APIRET DosEnterMustComplete(ULONG* nesting);

@@ -1,5 +1,6 @@
 #include "platform/win32/kernel32.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,6 +97,20 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read, void*) {
     *read = static_cast<DWORD>(n);
     return TRUE;
   }
+}
+
+DWORD GetFileType(HANDLE file) {
+  FileObject* object = HandleAs<FileObject>(file);
+  struct stat info {};
+  if (object == nullptr || fstat(object->fd, &info) != 0) {
+    lastError = ERROR_INVALID_HANDLE;
+    return FILE_TYPE_UNKNOWN;
+  }
+  lastError = ERROR_SUCCESS;
+  if (S_ISREG(info.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
 }
 
 BOOL CloseHandle(HANDLE object) {

@@ -17,6 +17,10 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read, void* overlap
 
 BOOL CloseHandle(HANDLE object);
 
+// What a file handle stands for: FILE_TYPE_DISK, _CHAR, _PIPE, or FILE_TYPE_UNKNOWN (for a
+// handle that is no file, or a descriptor that is closed).
+DWORD GetFileType(HANDLE file);
+
 [[noreturn]] void ExitProcess(UINT exitCode);
 
 // The executable's module handle (name nullptr): its load address. Only the executable is

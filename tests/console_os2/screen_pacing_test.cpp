@@ -28,6 +28,11 @@ class ScreenPacing : public ::testing::Test {
     ASSERT_GE(pty_.slave, 0);
     terminal_ = new device::HostTerminal(pty_.slave, pty_.slave);
     device::InstallTerminal(terminal_);
+    // The program drew and paused once: that pause holds its first frame back until the
+    // next one. What follows is about the pauses after it.
+    Write('x', 79);
+    os2::ScreenPause();
+    EXPECT_EQ(Drain(pty_.master), "");
   }
   void TearDown() override {
     device::InstallTerminal(nullptr);
@@ -59,6 +64,7 @@ TEST_F(ScreenPacing, ALineBeingWrittenWaitsForTheKeyTest) {
 
 TEST_F(ScreenPacing, AProgramThatNeverPausesStillGetsFrames) {
   os2::ScreenPause();  // counting starts here, whatever ran before
+  Drain(pty_.master);  // the first screen that this pause sent
   for (uint32_t i = 0; i + 1 < os2::kWritesWithoutPause; ++i) {
     Write(static_cast<char>('a' + i % 26), static_cast<os2::USHORT>(i % 80));
   }

@@ -1,4 +1,4 @@
-// Console keys through the real reader thread: translation, KeyQueue order and limits, the
+// Console keys through the real reader thread: translation, KeyQueue order and room, the
 // semaphore, mouse records, and ending the reader.
 
 #include <gtest/gtest.h>
@@ -102,26 +102,26 @@ TEST_F(KeyInput, KeysTypedAheadComeOutInTypingOrder) {
   EXPECT_EQ(StoredCodes(), (std::vector<int>{'x', 'y', 0, 59, 'z'}));
 }
 
-TEST_F(KeyInput, ThirteenStoredTakeAnExtendedKeyFourteenRefuseEveryKey) {
+TEST_F(KeyInput, AFullStoreLeavesTheRestInTheConsoleUntilThereIsRoom) {
   console_.PushText("abcdefghijklm");  // 13 codes
   Idle();
   ASSERT_EQ(KeyCount.load(), 13u);
-  console_.PushKey(scan::kUp, 0, ENHANCED_KEY);  // Up: two more codes
-  console_.PushText("n");
+  // Up takes two more codes: stored, though it fills the store past 14, where it is full.
+  console_.PushKey(scan::kUp, 0, ENHANCED_KEY);
+  console_.PushText("no");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (KeyCount.load() < 15u && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(KeyCount.load(), 15u);
+  // The rest waits in the console, not dropped, and comes as the program takes keys.
+  EXPECT_GT(console_.PendingRecords(), 0u);
+  std::vector<int> codes;
+  for (int i = 0; i < 17; ++i) codes.push_back(WaitKey());
+  EXPECT_EQ(codes, (std::vector<int>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l',
+                                     'm', 0, 72, 'n', 'o'}));
   Idle();
-  EXPECT_EQ(KeyCount.load(), 15u);
-  EXPECT_EQ(StoredCodes(), (std::vector<int>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k',
-                                             'l', 'm', 0, 72}));
-
-  console_.PushText("abcdefghijklmn");  // 14 codes
-  Idle();
-  console_.PushText("o");
-  console_.PushKey(scan::kF1, 0);
-  Idle();
-  EXPECT_EQ(KeyCount.load(), 14u);
-  std::vector<int> codes = StoredCodes();
-  EXPECT_EQ(codes.size(), 14u);
-  EXPECT_EQ(codes.back(), 'n');
+  EXPECT_EQ(KeyCount.load(), 0u);
 }
 
 TEST_F(KeyInput, OneSemaphoreReleasePerKeyAlsoForAnExtendedKey) {

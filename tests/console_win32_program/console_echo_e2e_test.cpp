@@ -6,6 +6,10 @@
 #include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace karn::testing {
@@ -52,6 +56,29 @@ TEST(ConsoleEcho, BurstOfKeysCtrlCAndTheTerminalGivenBack) {
   EXPECT_TRUE(window.Shows("[bye]")) << window.ScreenText();
   EXPECT_EQ(window.ExitCode(), "0");
   ExpectCookedMode(window.TerminalSettings());
+}
+
+// The screen's lines run together: a long line wraps onto the rows below.
+std::string RunTogether(EchoWindow& window) {
+  std::string text;
+  for (const std::string& line : window.Screen()) text += line;
+  return text;
+}
+
+TEST(ConsoleEcho, APastedLineArrivesWhole) {
+  EchoWindow window;
+  ASSERT_TRUE(WaitUntil([&] { return window.Shows("> "); }, 30)) << window.ScreenText();
+  // Far more than the key store holds, in one burst.
+  std::string pasted;
+  for (int i = 0; i < 200; ++i) pasted += static_cast<char>('a' + i % 26);
+  window.Keys("-l " + pasted);
+  window.Keys("Enter");
+  EXPECT_TRUE(WaitUntil(
+      [&] { return RunTogether(window).find("[" + pasted + "]") != std::string::npos; }, 30))
+      << window.ScreenText();
+  EXPECT_TRUE(window.Echoes("bye")) << window.ScreenText();
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
 }
 
 TEST(ConsoleEcho, CtrlBackslashIsCtrlBreakAndIsCaughtToo) {
@@ -144,6 +171,25 @@ TEST(ConsoleEcho, PipedInputReachesTheProgram) {
   EXPECT_NE(out.find("[hello]"), std::string::npos) << out;
   EXPECT_NE(out.find("[bye]"), std::string::npos) << out;
   EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
+}
+
+// With its output on a terminal, a redirected standard input is still the file or pipe it
+// is: its lines reach the program (keys would come from the terminal).
+TEST(ConsoleEcho, RedirectedInputIsReadAsTheFileItIsInATerminal) {
+  std::filesystem::path lines =
+      std::filesystem::temp_directory_path() / ("karn-echo-lines-" + std::to_string(getpid()));
+  for (const char* command : {"cat %f | %s", "%s < %f"}) {
+    SCOPED_TRACE(command);
+    std::ofstream(lines) << "hello\rbye\r";
+    std::string withFile = command;
+    withFile.replace(withFile.find("%f"), 2, lines.string());
+    EchoWindow window(withFile);
+    ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 30)) << window.ScreenText();
+    EXPECT_TRUE(window.Shows("> [hello]")) << window.ScreenText();
+    EXPECT_TRUE(window.Shows("> [bye]")) << window.ScreenText();
+    EXPECT_EQ(window.ExitCode(), "0");
+  }
+  std::filesystem::remove(lines);
 }
 
 }  // namespace

@@ -135,6 +135,26 @@ TEST_F(Channels, LineInputReadsAheadOtherwiseAndServesTheRestLater) {
   EXPECT_EQ(requests.front(), sizeof StandardInput.readAhead);
 }
 
+TEST_F(Channels, LineInputEndsALineAtCrLfLfOrCrAlone) {
+  StandardInput = TextChannel{};
+  std::strcpy(StandardInput.deviceName, "PIPE");
+  StandardInput.keepHandleOnReopen = true;
+  StandardInput.read = ReadFromInput;
+  ReopenForReading(StandardInput);
+  input = "one\rtwo\r\nthree\nfour\r";
+  std::string line;
+  for (const char* expected : {"one", "two", "three", "four"}) {
+    ASSERT_TRUE(ReadLine(line));
+    EXPECT_EQ(line, expected);
+  }
+  // A CR at the end of what came is the line's end at once; the LF that follows in the next
+  // read belongs to it.
+  input = "\nfive\r\n";
+  ASSERT_TRUE(ReadLine(line));
+  EXPECT_EQ(line, "five");
+  EXPECT_FALSE(ReadLine(line));
+}
+
 TEST_F(Channels, EachStatementIsOneTransferWithItsItemsAndACrLf) {
   StandardOutput.mode = ChannelMode::Output;
   StandardOutput.write = WriteToOutput;

@@ -57,7 +57,7 @@ TEST(HostTerminal, EntersRawModeKeepingSignalsAndRestoresTheSavedModes) {
     EXPECT_FALSE(raw.c_iflag & ICRNL);
     EXPECT_TRUE(raw.c_lflag & ISIG);
     EXPECT_EQ(raw.c_cc[VINTR], before.c_cc[VINTR]);
-    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);  // Ctrl+Z stops the program
     EXPECT_FALSE(fcntl(pty.slave, F_GETFL) & O_NONBLOCK);
     terminal.Restore();
     termios after{};
@@ -78,6 +78,22 @@ TEST(HostTerminal, KeysTypedBeforeRawModeAreKept) {
   ASSERT_TRUE(terminal.ReadEvent(event, 1000));
   EXPECT_EQ(event.key.character, 'b');
   EXPECT_FALSE(terminal.PeekEvent(event));
+}
+
+// As tickview draws its first screen: the information, the first pause (the key test at
+// the start of its loop), the timer lines, the next pause.
+TEST(HostTerminal, TheFirstFrameWaitsForTheSecondPauseAndHoldsTheWholeScreen) {
+  PseudoTerminal pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().Put(0, 0, {'i', 0x07});
+  terminal.Refresh();
+  EXPECT_EQ(Drain(pty.master, 5), "");
+  terminal.Screen().Put(0, 9, {'t', 0x07});
+  terminal.Refresh();
+  std::string first = Drain(pty.master);
+  EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
+  EXPECT_NE(first.find('i'), std::string::npos) << ::testing::PrintToString(first);
+  EXPECT_NE(first.find('t'), std::string::npos) << ::testing::PrintToString(first);
 }
 
 TEST(HostTerminal, BellFollowsThePendingFrameInOneWrite) {
@@ -122,7 +138,7 @@ TEST_F(HostTerminalOnAFakeClock, RefreshSendsOnlyChangesAndFlushSendsAHeldFrameA
   PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
-  terminal.Refresh();
+  terminal.Flush();
   std::string first = Drain(pty.master);
   EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
   EXPECT_GT(first.size(), 80u * 25u);
@@ -145,12 +161,11 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
   PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
-  terminal.Refresh();
-  ASSERT_FALSE(Drain(pty.master).empty());
-  // The frame after the first goes out at once: it usually completes the first screen.
+  terminal.Refresh();  // the first pause sends nothing
   terminal.Screen().Put(1, 0, {'b', 0x07});
   terminal.Refresh();
-  EXPECT_EQ(Drain(pty.master), "\x1b[1;2Hb");
+  std::string first = Drain(pty.master);
+  EXPECT_NE(first.find('b'), std::string::npos) << ::testing::PrintToString(first);
   terminal.Screen().Put(0, 0, {'a', 0x07});
   terminal.Refresh();
   EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: the frame time has not passed

@@ -142,6 +142,16 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyAndMouseEvents) {
        "\x1b[M !!\x1b[M#\x2a\x35",
        {Mouse(0, 0, kMouseLeft, MouseAction::Press), Mouse(9, 20, 0, MouseAction::Release)}},
       {"urxvt mouse", "\x1b[34;5;6M", {Mouse(4, 5, kMouseRight, MouseAction::Press)}},
+      {"OSC, DCS and APC replies vanish whole",
+       "\x1b]11;rgb:0000/0000/0000\x07\x1b]10;rgb:ffff/ffff/ffff\x1b\\\x1bP1$r0m\x1b\\"
+       "\x1b_Gi=1;OK\x1b\\q",
+       {Key('q', 16, 'Q')}},
+      {"CAN and SUB cancel a string",
+       "\x1b]0;ti\x18"
+       "a\x1bP1\x1a"
+       "b",
+       {Key('a', 30, 'A'), Key('b', 48, 'B')}},
+      {"an ESC that is no ST ends a string and counts", "\x1b]11;rgb\x1b[A", {kUp}},
   };
   for (const Case& c : cases) {
     KeyDecoder whole;
@@ -161,16 +171,73 @@ void FeedAt(KeyDecoder& decoder, const std::string& bytes, uint64_t ms) {
   decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ms);
 }
 
-TEST(KeyDecoder, LoneEscIsTheEscKeyOnceFiftyMillisecondsPass) {
+TEST(KeyDecoder, LoneEscIsTheEscKeyOnceTheEscapeTimeoutPasses) {
+  constexpr uint64_t kDue = 1000 + KeyDecoder::kEscapeTimeoutMs;
+  static_assert(KeyDecoder::kEscapeTimeoutMs < 300, "a lone Esc counts within 0.3 s");
   KeyDecoder decoder;
   FeedAt(decoder, "\x1b", 1000);
   InputEvent e;
-  EXPECT_EQ(decoder.MillisecondsUntilTimeout(1010), 40);
+  EXPECT_EQ(decoder.MillisecondsUntilTimeout(1010), KeyDecoder::kEscapeTimeoutMs - 10);
   EXPECT_FALSE(decoder.Peek(e, 1010));
-  EXPECT_FALSE(decoder.Next(e, 1049));
-  ASSERT_TRUE(decoder.Next(e, 1050));
+  EXPECT_FALSE(decoder.Next(e, kDue - 1));
+  ASSERT_TRUE(decoder.Next(e, kDue));
   EXPECT_EQ(e, kEsc);
-  EXPECT_EQ(decoder.MillisecondsUntilTimeout(1050), -1);
+  EXPECT_EQ(decoder.MillisecondsUntilTimeout(kDue), -1);
+}
+
+// Over a network the bytes of one key come apart in time.
+TEST(KeyDecoder, KeysAndReportsSplitInTimeAreStillOneEvent) {
+  struct Split {
+    const char* name;
+    std::vector<std::string> pieces;  // fed 150 ms apart
+    InputEvent expected;
+  };
+  const Split cases[] = {
+      {"Up arrow", {"\x1b", "[A"}, kUp},
+      {"Up arrow, every byte apart", {"\x1b", "[", "A"}, kUp},
+      {"SS3 F1", {"\x1b", "O", "P"}, FKey(1)},
+      {"SGR mouse report", {"\x1b[<0;1", "0;5", "M"}, Mouse(9, 4, kMouseLeft, MouseAction::Press)},
+      {"Alt+Up", {"\x1b", "\x1b[", "A"}, Grey(scan::kUp, vk::kUp, kModAlt)},
+      {"a reply, then a key", {"\x1b]11;rgb:00", "00/0000/0000\x1b", "\\x"}, Key('x', 45, 'X')},
+  };
+  for (const Split& c : cases) {
+    KeyDecoder decoder;
+    uint64_t ms = 0;
+    for (const std::string& piece : c.pieces) {
+      FeedAt(decoder, piece, ms);
+      ms += 150;
+    }
+    std::vector<InputEvent> events;
+    InputEvent e;
+    while (decoder.Next(e, ms + KeyDecoder::kSequenceTimeoutMs)) events.push_back(e);
+    EXPECT_EQ(events, std::vector<InputEvent>{c.expected}) << c.name;
+  }
+}
+
+TEST(KeyDecoder, OverlongStringIsSkippedToItsEnd) {
+  KeyDecoder decoder;
+  FeedAt(decoder, "\x1bP" + std::string(500, 'q') + "\x1b\\x", 0);
+  EXPECT_LE(decoder.PendingByteCount(), KeyDecoder::kMaxSequenceBytes);
+  EXPECT_EQ(DecodeAll(decoder), std::vector<InputEvent>{Key('x', 45, 'X')});
+
+  // Its end may come in a later read; an ESC that is no ST ends it and counts.
+  KeyDecoder split;
+  FeedAt(split, "\x1b]" + std::string(200, ';'), 0);
+  FeedAt(split, "rgb\x1b", 10);
+  FeedAt(split, "[B", 20);
+  InputEvent e;
+  ASSERT_TRUE(split.Next(e, 20));
+  EXPECT_EQ(e, kDown);
+
+  // One whose end never comes is over once its time is up: keys count again.
+  KeyDecoder endless;
+  FeedAt(endless, "\x1b_" + std::string(100, 'G'), 0);
+  EXPECT_EQ(endless.MillisecondsUntilTimeout(0),
+            static_cast<int32_t>(KeyDecoder::kSequenceTimeoutMs));
+  EXPECT_FALSE(endless.Next(e, KeyDecoder::kSequenceTimeoutMs));
+  FeedAt(endless, "z", KeyDecoder::kSequenceTimeoutMs + 1);
+  ASSERT_TRUE(endless.Next(e, KeyDecoder::kSequenceTimeoutMs + 1));
+  EXPECT_EQ(e, Key('z', 44, 'Z'));
 }
 
 TEST(KeyDecoder, SequenceArrivingInPiecesWithinTheTimeoutIsOneKey) {
@@ -188,29 +255,34 @@ TEST(KeyDecoder, SequenceArrivingInPiecesWithinTheTimeoutIsOneKey) {
 TEST(KeyDecoder, PrefixesLeftHangingResolveAtTheTimeout) {
   struct Hanging {
     std::string bytes;
+    uint32_t timeoutMs;
     std::vector<InputEvent> expected;
   };
+  constexpr uint32_t kEscape = KeyDecoder::kEscapeTimeoutMs;
+  constexpr uint32_t kSequence = KeyDecoder::kSequenceTimeoutMs;
   const Hanging cases[] = {
-      {"\x1b[", {Key('[', 26, 0xDB, kModAlt)}},
-      {"\x1bO", {Key('O', 24, 'O', kModAlt | kModShift)}},
-      {"\x1b\x1b", {kEsc, kEsc}},
-      {"\x1b[1;5", {}},  // an unfinished sequence is dropped whole
-      {"\x1b[M!", {}},   // so is an unfinished X10 report
-      {"\xe2\x96", {}},  // and an unfinished character
-      {"x\x1b", {Key('x', 45, 'X'), kEsc}},
+      {"\x1b[", kSequence, {Key('[', 26, 0xDB, kModAlt)}},
+      {"\x1bO", kSequence, {Key('O', 24, 'O', kModAlt | kModShift)}},
+      {"\x1b]", kSequence, {Key(']', 27, 0xDD, kModAlt)}},
+      {"\x1b\x1b", kEscape, {kEsc, kEsc}},
+      {"\x1b[1;5", kSequence, {}},        // an unfinished sequence is dropped whole
+      {"\x1b[M!", kSequence, {}},         // so is an unfinished X10 report
+      {"\x1bP1$r0m\x1b", kSequence, {}},  // and an unfinished string
+      {"\xe2\x96", kEscape, {}},          // and an unfinished character
+      {"x\x1b", kEscape, {Key('x', 45, 'X'), kEsc}},
   };
   for (const Hanging& c : cases) {
     KeyDecoder decoder;
     FeedAt(decoder, c.bytes, 0);
     std::vector<InputEvent> events;
     InputEvent e;
-    while (decoder.Next(e, 49)) events.push_back(e);
-    while (decoder.Next(e, 50)) events.push_back(e);
+    while (decoder.Next(e, c.timeoutMs - 1)) events.push_back(e);
+    while (decoder.Next(e, c.timeoutMs)) events.push_back(e);
     EXPECT_EQ(events, c.expected) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(decoder.PendingByteCount(), 0u);
     // Nothing of it comes back later.
-    FeedAt(decoder, "z", 100);
-    ASSERT_TRUE(decoder.Next(e, 100));
+    FeedAt(decoder, "z", 2000);
+    ASSERT_TRUE(decoder.Next(e, 2000));
     EXPECT_EQ(e, Key('z', 44, 'Z'));
   }
 }

@@ -132,6 +132,24 @@ TEST(Presenter, ATerminalSmallerThanTheScreenGetsOnlyWhatShowsAndAllOfItWhenItGr
             "\x1b[?25l\x1b[1;1H\x1b[37;40m     q\x1b[2;1H     z\x1b[3;1Hq    z");
 }
 
+TEST(Presenter, ATooSmallTerminalGetsOneClearedLineOncePerSizeCutToItsWidth) {
+  CellScreen screen(80, 25);
+  Presenter presenter;
+  presenter.SetVisibleSize(60, 25);
+  EXPECT_FALSE(presenter.Fits(screen));
+  std::string out;
+  presenter.AppendTooSmall(screen, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HWindow too small: 60x25, needs 80x25");
+  out.clear();
+  presenter.AppendTooSmall(screen, out);
+  EXPECT_EQ(out, "");  // it shows already
+  presenter.SetVisibleSize(20, 5);
+  presenter.AppendTooSmall(screen, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HWindow too small: 20");
+  presenter.SetVisibleSize(80, 25);
+  EXPECT_TRUE(presenter.Fits(screen));
+}
+
 TEST(Presenter, TheLineBelowContentIsBelowTheLowestRowThatIsNotBlank) {
   struct Case {
     int row;  // the one row written, -1 for none

@@ -3,6 +3,7 @@
 // terminal while standard input is elsewhere, and what it costs while idle.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -25,6 +26,7 @@ using karn::testing::tickview::ExpectInformationLines;
 using karn::testing::tickview::ExpectTimerLine;
 using karn::testing::tickview::kHint1;
 using karn::testing::tickview::kHint2;
+using karn::testing::tickview::StartsWith;
 using karn::testing::tickview::TickviewWindow;
 
 const char kQuitPrompt[] = "Press \"Esc\" to quit this test";
@@ -65,12 +67,14 @@ void ExpectKeysWorkAndEscEnds(TickviewWindow& window) {
 // --- Stopped and continued ---
 
 struct StopCase {
-  const char* signal;
+  const char* name;
+  const char* signal;      // sent to the program; nullptr: typed
+  const char* key;         // typed in the terminal
   bool givesTerminalBack;  // SIGSTOP cannot be caught: the terminal stays as it was
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) {
-  *out << c.signal;
+  *out << c.name;
 }
 
 class TickviewStopped : public ::testing::TestWithParam<StopCase> {};
@@ -80,7 +84,11 @@ TEST_P(TickviewStopped, IsRepaintedInRawModeWhenContinued) {
   // continues the program in the foreground.
   TickviewWindow window("set -m; %s; read line; fg > /dev/null");
   ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
-  window.Signal(GetParam().signal);
+  if (GetParam().signal != nullptr) {
+    window.Signal(GetParam().signal);
+  } else {
+    window.Keys(GetParam().key);
+  }
   // The shell only reads its line once the program has stopped.
   ASSERT_TRUE(WaitUntil([&] { return window.ProcessState() == 'T'; }, 10));
   if (GetParam().givesTerminalBack) {
@@ -104,9 +112,72 @@ TEST_P(TickviewStopped, IsRepaintedInRawModeWhenContinued) {
   ExpectKeysWorkAndEscEnds(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TickviewStopped,
-                         ::testing::Values(StopCase{"TSTP", true}, StopCase{"STOP", false}),
-                         [](const auto& info) { return std::string(info.param.signal); });
+INSTANTIATE_TEST_SUITE_P(Ways, TickviewStopped,
+                         ::testing::Values(StopCase{"TSTP", "TSTP", nullptr, true},
+                                           StopCase{"STOP", "STOP", nullptr, false},
+                                           StopCase{"CtrlZ", nullptr, "C-z", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- In the background ---
+
+// Whether the program has a handler for the signal (SigCgt in its status).
+bool Catches(int pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+// How long an absence (of a frame, of an end) is looked for.
+constexpr double kQuietSeconds = 1.5;
+
+TEST(TickviewInTheBackground, LeavesTheTerminalAloneWhenReadsAreRefused) {
+  // As a shell whose job control leaves TTIN and TTOU ignored starts a job with `&`: a read
+  // of the terminal fails instead of stopping the program.
+  TickviewWindow window("trap \\\"\\\" TTIN TTOU; set -m; %s & wait \\$!");
+  int pid = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (pid = window.ProgramPid()) > 0 && Catches(pid, SIGWINCH); }, 30));
+  EXPECT_FALSE(WaitUntil([&] { return window.Line(1) == "Kel Timer Demo"; }, kQuietSeconds))
+      << window.ScreenText();
+  ExpectCookedMode(window.CurrentSettings());
+  // The key is the shell's: it stays in the terminal, and the program goes on.
+  window.Keys("1");
+  EXPECT_FALSE(WaitUntil([&] { return window.Ended(); }, kQuietSeconds)) << window.ScreenText();
+  ExpectCookedMode(window.CurrentSettings());
+  window.Signal("TERM");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "4");
+  ExpectCookedMode(window.TerminalSettings());
+  EXPECT_TRUE(CursorVisible(window)) << window.Cursor();
+}
+
+TEST(TickviewInTheBackground, NeitherDrawsNorTakesTheTerminalAfterBgAndRepaintsAfterFg) {
+  // Stopped, the program is continued in the background; the shell then reads a line in
+  // cooked mode and brings the program back with fg.
+  TickviewWindow window("set -m; %s; bg; read line; fg > /dev/null");
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Signal("TSTP");
+  // The shell's bg says "[1] PROGRAM" below the program's screen.
+  ASSERT_TRUE(WaitUntil([&] { return StartsWith(window.Line(14), "[1] "); }, 10))
+      << window.ScreenText();
+  // Running in the background: it neither takes raw mode nor draws over the shell's screen.
+  window.WriteToTerminal("\\033[H\\033[2J");
+  ASSERT_TRUE(WaitUntil([&] { return window.Line(1).empty(); }, 10));
+  EXPECT_FALSE(WaitUntil([&] { return !window.Line(1).empty(); }, kQuietSeconds))
+      << window.ScreenText();
+  ExpectCookedMode(window.CurrentSettings());
+  EXPECT_NE(window.ProcessState(), 'T');
+  // fg: the whole screen comes back at once, before any key.
+  window.Keys("C-j");
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectRunningScreen(window);
+  EXPECT_TRUE(HasSetting(window.CurrentSettings(), "-icanon"));
+  ExpectKeysWorkAndEscEnds(window);
+}
 
 // --- Resized ---
 
@@ -114,31 +185,82 @@ struct ResizeCase {
   const char* name;
   int columns;
   int rows;
+  const char* tooSmall;  // the line the small window shows
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// Nothing of the program shows outside its 80 x 25 screen, and nothing else inside it: the
+// running screen, then blank lines.
+void ExpectOnlyTheRunningScreen(TickviewWindow& window) {
+  ExpectRunningScreen(window);
+  std::vector<std::string> screen = window.Screen();
+  for (size_t line = 0; line < screen.size(); ++line) {
+    EXPECT_LE(screen[line].size(), 80u) << line + 1 << ": " << screen[line];
+    if (line >= 13) {
+      EXPECT_EQ(screen[line], "") << line + 1;
+    }
+  }
+}
+
 class TickviewResized : public ::testing::TestWithParam<ResizeCase> {};
 
-TEST_P(TickviewResized, RepaintsTheWholeScreenWhenItGrowsBack) {
+TEST_P(TickviewResized, SaysWhenTooSmallAndRepaintsTheWholeScreenWhenItGrowsBack) {
   TickviewWindow window;
   ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
   window.Resize(GetParam().columns, GetParam().rows);
-  // What still shows is the program's: the first line of the small window.
-  ASSERT_TRUE(WaitUntil([&] { return window.Line(1) == "Kel Timer Demo"; }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return window.Line(1) == GetParam().tooSmall; }, 10))
+      << window.ScreenText();
+  for (int line = 2; line <= GetParam().rows; ++line) EXPECT_EQ(window.Line(line), "") << line;
   window.Resize(80, 25);
   ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
-  ExpectRunningScreen(window);
-  for (int line = 14; line <= 25; ++line) EXPECT_EQ(window.Line(line), "") << line;
+  ExpectOnlyTheRunningScreen(window);
   ExpectKeysWorkAndEscEnds(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TickviewResized,
-                         ::testing::Values(ResizeCase{"Narrow40x10", 40, 10},
-                                           ResizeCase{"Short80x12", 80, 12}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TickviewResized,
+    ::testing::Values(ResizeCase{"Narrow40x10", 40, 10, "Window too small: 40x10, needs 80x25"},
+                      ResizeCase{"Short80x12", 80, 12, "Window too small: 80x12, needs 80x25"},
+                      ResizeCase{"Narrow60x25", 60, 25, "Window too small: 60x25, needs 80x25"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TickviewResized, WideningLeavesNothingBeyondItsScreen) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Resize(60, 25);
+  ASSERT_TRUE(WaitUntil([&] { return StartsWith(window.Line(1), "Window too small"); }, 10));
+  window.Resize(120, 30);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectOnlyTheRunningScreen(window);
+  ExpectKeysWorkAndEscEnds(window);
+}
+
+TEST(TickviewStartedSmall, SaysSoKeepsRunningAndDrawsItsScreenOnceLargeEnough) {
+  TickviewWindow window("%s", 60, 20);
+  ASSERT_TRUE(
+      WaitUntil([&] { return window.Line(1) == "Window too small: 60x20, needs 80x25"; }, 30))
+      << window.ScreenText();
+  window.Keys("1");  // keys still act
+  window.Resize(80, 25);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsRunningScreen(window); }, 10)) << window.ScreenText();
+  ExpectOnlyTheRunningScreen(window);
+  ExpectKeysWorkAndEscEnds(window);
+}
+
+TEST(TickviewStartedSmall, EscEndsItAndTheFinalScreenIsTheProgramsAsFarAsItShows) {
+  TickviewWindow window("%s", 60, 20);
+  ASSERT_TRUE(WaitUntil([&] { return StartsWith(window.Line(1), "Window too small"); }, 30))
+      << window.ScreenText();
+  window.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
+  EXPECT_EQ(window.Line(1), "Kel Timer Demo") << window.ScreenText();
+  EXPECT_TRUE(StartsWith(window.Line(10), "QRX Timer #1      : ")) << window.ScreenText();
+  ExpectCookedMode(window.TerminalSettings());
+}
 
 // --- Signals ignored at start stay ignored ---
 

@@ -106,6 +106,37 @@ TEST(TickviewInTmux, RunsItsTimersRestartsThemAndEndsOnEsc) {
   EXPECT_EQ(window.Cursor(), "0 13 1\n");  // visible, on line 14
 }
 
+// Bytes as a terminal sends them, split in time as over a network, and the replies a
+// terminal sends to questions: none of it is Esc or `1`.
+TEST(TickviewInTmux, KeysSplitInTimeAndTerminalRepliesAreNoKeys) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  ASSERT_TRUE(WaitUntil([&] { return window.Timer(10) >= 1.0; }, 10));
+  const double timer1 = window.Timer(10);
+  const char* pieces[] = {
+      "1b",
+      "5b 41",  // Up, its ESC alone first
+      "1b 5b 3c 30 3b 31",
+      "30 3b 35 4d",                                      // an SGR mouse press in two
+      "1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 07",     // OSC 11 reply ended by BEL
+      "1b 5d 31 30 3b 72 67 62 3a 66 2f 66 2f 66 1b 5c",  // OSC 10 reply ended by ST
+      "1b 50 31 24 72 30 6d 1b 5c",                       // DCS reply (DECRQSS)
+  };
+  for (const char* piece : pieces) {
+    window.Keys(std::string("-H ") + piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the bytes' own gap
+  }
+  // Still running a second later, timer 1 never restarted.
+  const double timer2 = window.Timer(11);
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended() || window.Timer(11) >= timer2 + 1.0; }, 10))
+      << window.ScreenText();
+  EXPECT_FALSE(window.Ended()) << window.ScreenText();
+  EXPECT_GE(window.Timer(10), timer1 + 1.0) << window.ScreenText();
+  window.Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
+}
+
 TEST(TickviewInTmux, CtrlCEndsWithRunError306OnARestoredTerminal) {
   TickviewWindow window;
   ASSERT_TRUE(window.WaitForTimers()) << window.Tmux("capture-pane -p -t main");

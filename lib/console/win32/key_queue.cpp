@@ -22,6 +22,18 @@ bool IsIn(const uint8_t (&table)[N], uint8_t value) {
   return std::find(std::begin(table), std::end(table), value) != std::end(table);
 }
 
+// Released when KeyQueue gets room again after being full.
+win32::HANDLE KeyRoomSemaphore() {
+  static win32::HANDLE room =
+      win32::CreateSemaphoreA(nullptr, 0, kKeySemaphoreMaximum, "KbdRoomSemaphore");
+  return room;
+}
+
+// Called under KeyLock.
+bool QueueFull() {
+  return KeyboardEventsOn.load() && KeyCount.load() >= kKeyQueueRefuseAt;
+}
+
 // Called under KeyLock.
 void Append(uint8_t code) {
   uint32_t count = KeyCount.load();
@@ -60,11 +72,30 @@ bool TakeConsoleKey(uint8_t& code) {
   code = KeyQueue[0];
   std::copy(KeyQueue + 1, KeyQueue + count, KeyQueue);
   KeyCount.store(count - 1);
+  if (count == kKeyQueueRefuseAt) win32::ReleaseSemaphore(KeyRoomSemaphore(), 1, nullptr);
   return true;
 }
 
+void WaitForKeyRoom() {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(KeyLock());
+      if (!QueueFull()) return;
+    }
+    if (win32::WaitForSingleObject(KeyRoomSemaphore(), win32::INFINITE) == win32::WAIT_FAILED) {
+      return;
+    }
+  }
+}
+
+void KeyRoomChanged() {
+  win32::ReleaseSemaphore(KeyRoomSemaphore(), 1, nullptr);
+}
+
 void EmptyKeyQueueLocked() {
+  const bool wasFull = KeyCount.load() >= kKeyQueueRefuseAt;
   KeyCount.store(0);
+  if (wasFull) KeyRoomChanged();
 }
 
 namespace {

@@ -17,6 +17,14 @@ void StoreConsoleKey(bool keyDown, uint8_t scanCode, uint8_t character, uint32_t
 // Takes the first code of KeyQueue; false when it is empty.
 bool TakeConsoleKey(uint8_t& code);
 
+// Waits, without using the processor, while KeyQueue has no room for another key and keyboard
+// input is on, so that the reader leaves what follows in the console until the program takes
+// keys; a wait that the reader's end cuts short comes back too. The caller looks again.
+void WaitForKeyRoom();
+
+// Wakes WaitForKeyRoom: keyboard input was turned off.
+void KeyRoomChanged();
+
 // With KeyLock held: KeyQueue becomes empty.
 void EmptyKeyQueueLocked();
 

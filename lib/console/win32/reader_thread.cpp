@@ -39,6 +39,9 @@ win32::DWORD ConsoleReaderThread(void*) {
   // Taken once: a later reader sets the variable again while this one may still be leaving.
   const win32::HANDLE input = ReaderInputHandle;
   while (ReaderThreadId.load() == self) {
+    // A full key store leaves the rest of a paste in the console, not dropped.
+    WaitForKeyRoom();
+    if (ReaderThreadId.load() != self) break;
     win32::WaitForSingleObject(input, win32::INFINITE);
     win32::INPUT_RECORD record{};
     win32::DWORD read = 0;
@@ -90,6 +93,7 @@ void StopConsoleInput(ConsoleInputKind kind) {
     KeyboardEventsOn.store(false);
     if (KeySemaphore != nullptr) win32::CloseHandle(KeySemaphore);
     KeySemaphore = nullptr;
+    KeyRoomChanged();
   }
   if (ReaderThreadId.load() != 0 && !KeyboardEventsOn.load() && !MouseEventsOn.load()) {
     EndConsoleReader();

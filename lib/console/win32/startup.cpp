@@ -9,6 +9,7 @@
 #include "lib/runtime/startup.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_ctrl.h"
+#include "platform/win32/kernel32.h"
 
 namespace karn {
 namespace {
@@ -31,7 +32,12 @@ void StartConsoleModule() {
   CursorCopy = CellPosition{0, 0};
   if (!IsConsoleProgram) return;
 
-  ConnectTextFile(StandardInput);
+  // Standard input redirected from a file or a pipe is read as the file it is (line input);
+  // keys still come from the console.
+  const win32::DWORD inputType = win32::GetFileType(win32::GetStdHandle(win32::STD_INPUT_HANDLE));
+  if (inputType != win32::FILE_TYPE_DISK && inputType != win32::FILE_TYPE_PIPE) {
+    ConnectTextFile(StandardInput);
+  }
   ReopenForReading(StandardInput);
   ConnectTextFile(StandardOutput);
   ReopenForWriting(StandardOutput);
