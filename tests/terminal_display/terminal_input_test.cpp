@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/terminal/key_decoder.h"
 #include "device/terminal_display/terminal_abilities.h"
 #include "device/terminal_display/terminal_input.h"
 
@@ -56,14 +57,15 @@ TEST(TerminalInput, TakesRepliesWholeAndLeavesTheKeys) {
 TEST(TerminalInput, AnOpenSequenceGoesToTheKeysWhenItsTimeIsUp) {
   TerminalInput input;
   std::string keys;
+  constexpr uint64_t kUp = 1000 + device::KeyDecoder::kEscapeTimeoutMs;
   input.Feed(reinterpret_cast<const uint8_t*>("\x1b"), 1, 1000, keys);
   EXPECT_EQ(keys, "");
-  EXPECT_EQ(input.MillisecondsUntilExpiry(1010), 40);
-  input.Expire(1049, keys);
+  EXPECT_EQ(input.MillisecondsUntilExpiry(1010), static_cast<int32_t>(kUp - 1010));
+  input.Expire(kUp - 1, keys);
   EXPECT_EQ(keys, "");
-  input.Expire(1050, keys);
+  input.Expire(kUp, keys);
   EXPECT_EQ(keys, "\x1b");
-  EXPECT_EQ(input.MillisecondsUntilExpiry(1050), -1);
+  EXPECT_EQ(input.MillisecondsUntilExpiry(kUp), -1);
 }
 
 TerminalAbilities AbilitiesFrom(const std::string& answers) {
