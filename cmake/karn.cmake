@@ -14,11 +14,17 @@ endfunction()
 
 # A library of the project. Headers are included from the repository root:
 #   #include "lib/runtime/halt.h"
+# HEADERS are the headers a program that links the library includes (its public file set);
+# they are installed with the library. Every other header of the folder is the library's own.
 # Libraries of lib/ and what they link are installed (cmake/karn_install.cmake).
 function(karn_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
+  if(ARG_HEADERS)
+    target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS "${CMAKE_SOURCE_DIR}"
+      FILES ${ARG_HEADERS})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY KARN_LIBRARIES ${name})
 endfunction()

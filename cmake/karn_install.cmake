@@ -8,9 +8,8 @@
 #     library it links (platform/, device/ and generated ones), as static archives; each is
 #     an imported target Karn::NAME of the CMake package Karn and a pkg-config module
 #     karn-NAME (NAME is the target's name without karn_, underscores as hyphens there);
-#   - the public headers: every header in the folders of a module library's sources, except
-#     those the module names with karn_private_headers and test doubles, and every header
-#     they include, under include/karn/ with their repository paths
+#   - the public headers: the HEADERS file set of every installed library (karn_library's
+#     HEADERS), under include/karn/ with their repository paths
 #     (#include "lib/console/console.h").
 # A module library without a flavour in its name whose link set holds one flavour's platform
 # libraries carries that flavour in its exported name (karn_graph links platform/win32's
@@ -21,14 +20,6 @@ include(CMakePackageConfigHelpers)
 set(KARN_INCLUDE_DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/karn")
 set(KARN_CMAKE_DESTINATION "${CMAKE_INSTALL_LIBDIR}/cmake/Karn")
 set(KARN_PKGCONFIG_DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-
-# Headers of this folder that a program does not include: they stay out of the installation.
-function(karn_private_headers)
-  foreach(header IN LISTS ARGN)
-    get_filename_component(path "${header}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    set_property(GLOBAL APPEND PROPERTY KARN_PRIVATE_HEADERS "${path}")
-  endforeach()
-endfunction()
 
 # The icon files of PROGRAM, one PNG per size (SIZES and FILES in the same order); installed
 # with the program's desktop entry.
@@ -118,54 +109,6 @@ function(_karn_external_link item requires libs find)
   set(${find} "${f}" PARENT_SCOPE)
 endfunction()
 
-# The headers HEADERS include from the repository, recursively, HEADERS included.
-function(_karn_include_closure out)
-  set(result)
-  set(queue ${ARGN})
-  while(queue)
-    list(POP_FRONT queue header)
-    if(header IN_LIST result)
-      continue()
-    endif()
-    list(APPEND result "${header}")
-    file(STRINGS "${header}" lines REGEX "^#include \"[^\"]+\"")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
-      if(EXISTS "${CMAKE_SOURCE_DIR}/${included}")
-        list(APPEND queue "${CMAKE_SOURCE_DIR}/${included}")
-      endif()
-    endforeach()
-  endwhile()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
-function(_karn_public_headers modules out)
-  get_property(private GLOBAL PROPERTY KARN_PRIVATE_HEADERS)
-  set(headers)
-  foreach(target IN LISTS modules)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    foreach(source IN LISTS sources)
-      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
-      get_filename_component(folder "${path}" DIRECTORY)
-      file(RELATIVE_PATH inside "${CMAKE_SOURCE_DIR}" "${folder}")
-      if(inside MATCHES "^\\.\\.")
-        continue()  # generated in the build tree
-      endif()
-      file(GLOB found "${folder}/*.h")
-      list(FILTER found EXCLUDE REGEX "/fake_[^/]*\\.h$|_fake\\.h$")
-      list(APPEND headers ${found})
-    endforeach()
-  endforeach()
-  list(REMOVE_DUPLICATES headers)
-  if(private)
-    list(REMOVE_ITEM headers ${private})
-  endif()
-  _karn_include_closure(closure ${headers})
-  list(SORT closure)
-  set(${out} ${closure} PARENT_SCOPE)
-endfunction()
-
 function(_karn_install_library_package)
   get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
   set(modules)
@@ -237,6 +180,7 @@ function(_karn_install_library_package)
 
   install(TARGETS ${installed} EXPORT KarnTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
+    FILE_SET HEADERS DESTINATION "${KARN_INCLUDE_DESTINATION}" COMPONENT development
     INCLUDES DESTINATION "${KARN_INCLUDE_DESTINATION}")
   install(EXPORT KarnTargets NAMESPACE Karn:: DESTINATION "${KARN_CMAKE_DESTINATION}"
     COMPONENT development)
@@ -254,14 +198,6 @@ function(_karn_install_library_package)
     VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMinorVersion)
   install(FILES "${config}" "${CMAKE_BINARY_DIR}/cmake/KarnConfigVersion.cmake"
     DESTINATION "${KARN_CMAKE_DESTINATION}" COMPONENT development)
-
-  _karn_public_headers("${modules}" headers)
-  foreach(header IN LISTS headers)
-    file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${header}")
-    get_filename_component(folder "${path}" DIRECTORY)
-    install(FILES "${header}" DESTINATION "${KARN_INCLUDE_DESTINATION}/${folder}"
-      COMPONENT development)
-  endforeach()
 endfunction()
 
 function(_karn_install_programs)
