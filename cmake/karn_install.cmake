@@ -248,6 +248,9 @@ function(_karn_install_programs)
 endfunction()
 
 function(_karn_install_everything)
+  # The licence, and the fonts' notice in it, travel with the library and the programs.
+  install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+    COMPONENT development)
   _karn_install_library_package()
   _karn_install_programs()
 endfunction()
