@@ -8,6 +8,8 @@
 #     library it links (platform/, device/ and generated ones), as static archives; each is
 #     an imported target Karn::NAME of the CMake package Karn and a pkg-config module
 #     karn-NAME (NAME is the target's name without karn_, underscores as hyphens there);
+#   - one archive per flavour with all of the above for that flavour: Karn::os2 and
+#     Karn::win32, pkg-config modules karn-os2 and karn-win32;
 #   - the public headers: the HEADERS file set of every installed library (karn_library's
 #     HEADERS), under include/karn/ with their repository paths
 #     (#include "lib/console/console.h").
@@ -109,6 +111,92 @@ function(_karn_external_link item requires libs find)
   set(${find} "${f}" PARENT_SCOPE)
 endfunction()
 
+# Writes the pkg-config module MODULE at install time, when the prefix is known
+# (cmake --install --prefix, CPack, dh_auto_install).
+function(_karn_install_pkgconfig module description requires libs)
+  set(template "${CMAKE_BINARY_DIR}/pkgconfig/${module}.pc.in")
+  file(WRITE "${template}"
+    "prefix=@KARN_INSTALL_PREFIX@\n"
+    "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
+    "includedir=\${prefix}/${KARN_INCLUDE_DESTINATION}\n"
+    "\n"
+    "Name: ${module}\n"
+    "Description: Karn library, ${description} (static; compile with -std=c++20)\n"
+    "Version: ${PROJECT_VERSION}\n"
+    "Requires: ${requires}\n"
+    "Libs: ${libs}\n"
+    "Cflags: -I\${includedir}\n")
+  set(pc "${KARN_PKGCONFIG_DESTINATION}/${module}.pc")
+  install(CODE "
+    set(KARN_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\")
+    configure_file(\"${template}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${pc}\")"
+    COMPONENT development)
+endfunction()
+
+# One archive per flavour, libkarn_FLAVOUR.a, that holds every module of the flavour and
+# everything they link: the target Karn::FLAVOUR and the pkg-config module karn-FLAVOUR, one
+# link flag plus what the system gives (SDL2, threads, the dynamic loader). OUT is the list
+# of these targets, FIND what KarnConfig.cmake runs for their outside link items.
+function(_karn_flavour_libraries modules out find)
+  get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
+  set(targets)
+  set(find_lines)
+  foreach(flavour IN ITEMS os2 win32)
+    set(members)
+    foreach(target IN LISTS modules)
+      get_target_property(name ${target} EXPORT_NAME)
+      if(name MATCHES "_${flavour}$")
+        list(APPEND members ${target})
+      endif()
+    endforeach()
+    _karn_link_closure(closure ${members})
+    set(objects)
+    set(externals)
+    foreach(library IN LISTS closure)
+      list(APPEND objects "$<TARGET_OBJECTS:${library}>")
+      get_target_property(sources ${library} SOURCES)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<TARGET_OBJECTS:")
+          list(APPEND objects "${source}")  # objects another target compiles (the fonts)
+        endif()
+      endforeach()
+      get_target_property(links ${library} LINK_LIBRARIES)
+      foreach(link IN LISTS links)
+        if(link AND NOT link IN_LIST all)
+          list(APPEND externals "${link}")
+        endif()
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES externals)
+
+    set(target karn_${flavour})
+    add_library(${target} STATIC ${objects})
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${flavour} LINKER_LANGUAGE CXX)
+    target_include_directories(${target} INTERFACE "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
+    target_link_libraries(${target} INTERFACE ${externals})
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
+    list(APPEND targets ${target})
+
+    set(requires)
+    set(libs "-L\${libdir} -l${target}")
+    foreach(link IN LISTS externals)
+      _karn_external_link("${link}" r l f)
+      list(APPEND requires ${r})
+      if(l)
+        string(APPEND libs " ${l}")
+      endif()
+      list(APPEND find_lines "${f}")
+    endforeach()
+    list(JOIN requires " " requires)
+    _karn_install_pkgconfig(karn-${flavour} "every module of the ${flavour} flavour" "${requires}"
+      "${libs}")
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+  set(${find} ${find_lines} PARENT_SCOPE)
+endfunction()
+
 function(_karn_install_library_package)
   get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
   set(modules)
@@ -156,29 +244,13 @@ function(_karn_install_library_package)
       endif()
     endforeach()
     list(JOIN requires " " requires)
-    # Written at install time, when the prefix is known (cmake --install --prefix, CPack).
-    set(template "${CMAKE_BINARY_DIR}/pkgconfig/${module}.pc.in")
-    file(WRITE "${template}"
-      "prefix=@KARN_INSTALL_PREFIX@\n"
-      "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
-      "includedir=\${prefix}/${KARN_INCLUDE_DESTINATION}\n"
-      "\n"
-      "Name: ${module}\n"
-      "Description: Karn library, ${name} (static; compile with -std=c++20)\n"
-      "Version: ${PROJECT_VERSION}\n"
-      "Requires: ${requires}\n"
-      "Libs: ${libs}\n"
-      "Cflags: -I\${includedir}\n")
-    set(pc "${KARN_PKGCONFIG_DESTINATION}/${module}.pc")
-    install(CODE "
-      set(KARN_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-      message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\")
-      configure_file(\"${template}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\" @ONLY)
-      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${pc}\")"
-      COMPONENT development)
+    _karn_install_pkgconfig(${module} "${name}" "${requires}" "${libs}")
   endforeach()
 
-  install(TARGETS ${installed} EXPORT KarnTargets
+  _karn_flavour_libraries("${modules}" umbrellas umbrella_finds)
+  list(APPEND find_lines ${umbrella_finds})
+
+  install(TARGETS ${installed} ${umbrellas} EXPORT KarnTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
     FILE_SET HEADERS DESTINATION "${KARN_INCLUDE_DESTINATION}" COMPONENT development
     INCLUDES DESTINATION "${KARN_INCLUDE_DESTINATION}")
@@ -189,8 +261,9 @@ function(_karn_install_library_package)
   list(JOIN find_lines "\n" find_text)
   set(config "${CMAKE_BINARY_DIR}/cmake/KarnConfig.cmake")
   file(WRITE "${config}"
-    "# The Karn library: one imported target per module and flavour (Karn::console_os2,\n"
-    "# Karn::timing_os2, ...), static, each linking what it needs.\n"
+    "# The Karn library, static: one imported target per flavour for the whole library\n"
+    "# (Karn::os2, Karn::win32), and one per module and flavour for less (Karn::console_os2,\n"
+    "# Karn::timing_os2, ...), each linking what it needs.\n"
     "include(CMakeFindDependencyMacro)\n"
     "${find_text}\n"
     "include(\"\${CMAKE_CURRENT_LIST_DIR}/KarnTargets.cmake\")\n")
