@@ -10,9 +10,9 @@
 #     karn-NAME (NAME is the target's name without karn_, underscores as hyphens there);
 #   - one archive per flavour with all of the above for that flavour: Karn::os2 and
 #     Karn::win32, pkg-config modules karn-os2 and karn-win32;
-#   - the public headers: the HEADERS file set of every installed library (karn_library's
-#     HEADERS), under include/karn/ with their repository paths
-#     (#include "lib/console/console.h").
+#   - the public headers: the api file set of every installed library, include/karn/*.h
+#     (#include <karn/console.h>), and the HEADERS file set they include, under include/karn/
+#     with their repository paths (include/karn/lib/console/console.h).
 # A module library without a flavour in its name whose link set holds one flavour's platform
 # libraries carries that flavour in its exported name (karn_graph links platform/win32's
 # DirectDraw: Karn::graph_win32).
@@ -118,7 +118,7 @@ function(_karn_install_pkgconfig module description requires libs)
   file(WRITE "${template}"
     "prefix=@KARN_INSTALL_PREFIX@\n"
     "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
-    "includedir=\${prefix}/${KARN_INCLUDE_DESTINATION}\n"
+    "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}\n"
     "\n"
     "Name: ${module}\n"
     "Description: Karn library, ${description} (static; compile with -std=c++20)\n"
@@ -253,7 +253,16 @@ function(_karn_install_library_package)
   install(TARGETS ${installed} ${umbrellas} EXPORT KarnTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
     FILE_SET HEADERS DESTINATION "${KARN_INCLUDE_DESTINATION}" COMPONENT development
-    INCLUDES DESTINATION "${KARN_INCLUDE_DESTINATION}")
+    FILE_SET api DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development
+    INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+  # In the tree the headers include each other from the repository root ("lib/...",
+  # "platform/..."); installed, they are all below include/karn/ and say so, so that a
+  # program's compiler needs only -I<prefix>/include and a program's own lib/ folder never
+  # stands in for one of them.
+  install(CODE "
+    set(KARN_INSTALLED_HEADERS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KARN_INCLUDE_DESTINATION}\")
+    include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/karn_installed_includes.cmake\")"
+    COMPONENT development)
   install(EXPORT KarnTargets NAMESPACE Karn:: DESTINATION "${KARN_CMAKE_DESTINATION}"
     COMPONENT development)
 
