@@ -248,6 +248,7 @@ function(_karn_install_library_package)
   endforeach()
 
   _karn_flavour_libraries("${modules}" umbrellas umbrella_finds)
+  _karn_reference_manual("${installed}")
   list(APPEND find_lines ${umbrella_finds})
 
   install(TARGETS ${installed} ${umbrellas} EXPORT KarnTargets
@@ -329,9 +330,44 @@ function(_karn_install_programs)
   add_custom_target(karn_manual_pages ALL DEPENDS ${pages})
 endfunction()
 
+# The reference manual (docs/reference): HTML from the headers a program includes, made
+# when Doxygen is there and installed into the documentation folder.
+function(_karn_reference_manual targets)
+  find_package(Doxygen QUIET)
+  if(NOT DOXYGEN_FOUND)
+    message(STATUS "No Doxygen: the reference manual is not made")
+    return()
+  endif()
+  set(headers)
+  foreach(target IN LISTS targets)
+    foreach(set IN ITEMS HEADER_SET_api HEADER_SET)
+      get_target_property(files ${target} ${set})
+      if(files)
+        list(APPEND headers ${files})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES headers)
+  list(JOIN headers " " KARN_REFERENCE_INPUT)
+  set(KARN_REFERENCE_OUTPUT "${CMAKE_BINARY_DIR}/reference")
+  configure_file("${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
+    "${CMAKE_BINARY_DIR}/reference/Doxyfile" @ONLY)
+  add_custom_command(OUTPUT "${KARN_REFERENCE_OUTPUT}/html/index.html"
+    COMMAND Doxygen::doxygen "${CMAKE_BINARY_DIR}/reference/Doxyfile"
+    DEPENDS ${headers} "${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
+            "${CMAKE_SOURCE_DIR}/docs/reference/comments.sed"
+    COMMENT "Making the reference manual"
+    VERBATIM)
+  add_custom_target(karn_reference ALL DEPENDS "${KARN_REFERENCE_OUTPUT}/html/index.html")
+  install(DIRECTORY "${KARN_REFERENCE_OUTPUT}/html/" DESTINATION "${CMAKE_INSTALL_DOCDIR}/reference"
+    COMPONENT development)
+endfunction()
+
 function(_karn_install_everything)
   # The licence, and the fonts' notice in it, travel with the library and the programs.
   install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+    COMPONENT development)
+  install(FILES "${CMAKE_SOURCE_DIR}/docs/guide.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
     COMPONENT development)
   _karn_install_library_package()
   _karn_install_programs()
