@@ -40,11 +40,10 @@ install: build
 	$(call as_owner_of,$(PREFIX)) cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 uninstall:
-	$(call as_owner_of,$(PREFIX)) xargs -d '\n' rm -fv < build/$(PRESET)/install_manifest.txt
-	$(call as_owner_of,$(PREFIX)) find $(PREFIX)/include/karn $(PREFIX)/lib/cmake/Karn \
-	  -depth -type d -empty -delete 2>/dev/null || true
+	$(call as_owner_of,$(PREFIX)) scripts/uninstall build/$(PRESET)/install_manifest.txt $(PREFIX)
 
-# The Debian packages build/$(PRESET)/karn_*.deb (programs) and libkarn-dev_*.deb (library).
+# Quick local Debian packages build/$(PRESET)/karn_*.deb (programs) and libkarn-dev_*.deb
+# (library), made by CPack; dpkg-buildpackage -us -uc -b builds them from debian/.
 package: build
 	cmake --build --preset $(PRESET) --target package
 

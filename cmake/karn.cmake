@@ -14,11 +14,24 @@ endfunction()
 
 # A library of the project. Headers are included from the repository root:
 #   #include "lib/runtime/halt.h"
+# HEADERS are the headers a program that links the library includes (its public file set);
+# they are installed with the library. Every other header of the folder is the library's own.
+# API names the headers of include/ that hold the module's interface for programs
+# (#include "karn/console.h"), the file set "api".
 # Libraries of lib/ and what they link are installed (cmake/karn_install.cmake).
 function(karn_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;API;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
+  if(ARG_HEADERS)
+    target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS "${CMAKE_SOURCE_DIR}"
+      FILES ${ARG_HEADERS})
+  endif()
+  if(ARG_API)
+    list(TRANSFORM ARG_API PREPEND "${CMAKE_SOURCE_DIR}/include/")
+    target_sources(${name} PUBLIC FILE_SET api TYPE HEADERS BASE_DIRS "${CMAKE_SOURCE_DIR}/include"
+      FILES ${ARG_API})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY KARN_LIBRARIES ${name})
 endfunction()

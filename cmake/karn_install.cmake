@@ -8,10 +8,11 @@
 #     library it links (platform/, device/ and generated ones), as static archives; each is
 #     an imported target Karn::NAME of the CMake package Karn and a pkg-config module
 #     karn-NAME (NAME is the target's name without karn_, underscores as hyphens there);
-#   - the public headers: every header in the folders of a module library's sources, except
-#     those the module names with karn_private_headers and test doubles, and every header
-#     they include, under include/karn/ with their repository paths
-#     (#include "lib/console/console.h").
+#   - one archive per flavour with all of the above for that flavour: Karn::os2 and
+#     Karn::win32, pkg-config modules karn-os2 and karn-win32;
+#   - the public headers: the api file set of every installed library, include/karn/*.h
+#     (#include <karn/console.h>), and the HEADERS file set they include, under include/karn/
+#     with their repository paths (include/karn/lib/console/console.h).
 # A module library without a flavour in its name whose link set holds one flavour's platform
 # libraries carries that flavour in its exported name (karn_graph links platform/win32's
 # DirectDraw: Karn::graph_win32).
@@ -21,14 +22,6 @@ include(CMakePackageConfigHelpers)
 set(KARN_INCLUDE_DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/karn")
 set(KARN_CMAKE_DESTINATION "${CMAKE_INSTALL_LIBDIR}/cmake/Karn")
 set(KARN_PKGCONFIG_DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-
-# Headers of this folder that a program does not include: they stay out of the installation.
-function(karn_private_headers)
-  foreach(header IN LISTS ARGN)
-    get_filename_component(path "${header}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    set_property(GLOBAL APPEND PROPERTY KARN_PRIVATE_HEADERS "${path}")
-  endforeach()
-endfunction()
 
 # The icon files of PROGRAM, one PNG per size (SIZES and FILES in the same order); installed
 # with the program's desktop entry.
@@ -123,52 +116,90 @@ function(_karn_external_link item requires libs find)
   set(${find} "${f}" PARENT_SCOPE)
 endfunction()
 
-# The headers HEADERS include from the repository, recursively, HEADERS included.
-function(_karn_include_closure out)
-  set(result)
-  set(queue ${ARGN})
-  while(queue)
-    list(POP_FRONT queue header)
-    if(header IN_LIST result)
-      continue()
-    endif()
-    list(APPEND result "${header}")
-    file(STRINGS "${header}" lines REGEX "^#include \"[^\"]+\"")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
-      if(EXISTS "${CMAKE_SOURCE_DIR}/${included}")
-        list(APPEND queue "${CMAKE_SOURCE_DIR}/${included}")
-      endif()
-    endforeach()
-  endwhile()
-  set(${out} ${result} PARENT_SCOPE)
+# Writes the pkg-config module MODULE at install time, when the prefix is known
+# (cmake --install --prefix, CPack, dh_auto_install).
+function(_karn_install_pkgconfig module description requires libs)
+  set(template "${CMAKE_BINARY_DIR}/pkgconfig/${module}.pc.in")
+  file(WRITE "${template}"
+    "prefix=@KARN_INSTALL_PREFIX@\n"
+    "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
+    "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}\n"
+    "\n"
+    "Name: ${module}\n"
+    "Description: Karn library, ${description} (static; compile with -std=c++20)\n"
+    "Version: ${PROJECT_VERSION}\n"
+    "Requires: ${requires}\n"
+    "Libs: ${libs}\n"
+    "Cflags: -I\${includedir}\n")
+  set(pc "${KARN_PKGCONFIG_DESTINATION}/${module}.pc")
+  install(CODE "
+    set(KARN_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\")
+    configure_file(\"${template}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${pc}\")"
+    COMPONENT development)
 endfunction()
 
-function(_karn_public_headers modules out)
-  get_property(private GLOBAL PROPERTY KARN_PRIVATE_HEADERS)
-  set(headers)
-  foreach(target IN LISTS modules)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    foreach(source IN LISTS sources)
-      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
-      get_filename_component(folder "${path}" DIRECTORY)
-      file(RELATIVE_PATH inside "${CMAKE_SOURCE_DIR}" "${folder}")
-      if(inside MATCHES "^\\.\\.")
-        continue()  # generated in the build tree
+# One archive per flavour, libkarn_FLAVOUR.a, that holds every module of the flavour and
+# everything they link: the target Karn::FLAVOUR and the pkg-config module karn-FLAVOUR, one
+# link flag plus what the system gives (SDL2, threads, the dynamic loader). OUT is the list
+# of these targets, FIND what KarnConfig.cmake runs for their outside link items.
+function(_karn_flavour_libraries modules out find)
+  get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
+  set(targets)
+  set(find_lines)
+  foreach(flavour IN ITEMS os2 win32)
+    set(members)
+    foreach(target IN LISTS modules)
+      get_target_property(name ${target} EXPORT_NAME)
+      if(name MATCHES "_${flavour}$")
+        list(APPEND members ${target})
       endif()
-      file(GLOB found "${folder}/*.h")
-      list(FILTER found EXCLUDE REGEX "/fake_[^/]*\\.h$|_fake\\.h$")
-      list(APPEND headers ${found})
     endforeach()
+    _karn_link_closure(closure ${members})
+    set(objects)
+    set(externals)
+    foreach(library IN LISTS closure)
+      list(APPEND objects "$<TARGET_OBJECTS:${library}>")
+      get_target_property(sources ${library} SOURCES)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<TARGET_OBJECTS:")
+          list(APPEND objects "${source}")  # objects another target compiles (the fonts)
+        endif()
+      endforeach()
+      get_target_property(links ${library} LINK_LIBRARIES)
+      foreach(link IN LISTS links)
+        if(link AND NOT link IN_LIST all)
+          list(APPEND externals "${link}")
+        endif()
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES externals)
+
+    set(target karn_${flavour})
+    add_library(${target} STATIC ${objects})
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${flavour} LINKER_LANGUAGE CXX)
+    target_include_directories(${target} INTERFACE "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
+    target_link_libraries(${target} INTERFACE ${externals})
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
+    list(APPEND targets ${target})
+
+    set(requires)
+    set(libs "-L\${libdir} -l${target}")
+    foreach(link IN LISTS externals)
+      _karn_external_link("${link}" r l f)
+      list(APPEND requires ${r})
+      if(l)
+        string(APPEND libs " ${l}")
+      endif()
+      list(APPEND find_lines "${f}")
+    endforeach()
+    list(JOIN requires " " requires)
+    _karn_install_pkgconfig(karn-${flavour} "every module of the ${flavour} flavour" "${requires}"
+      "${libs}")
   endforeach()
-  list(REMOVE_DUPLICATES headers)
-  if(private)
-    list(REMOVE_ITEM headers ${private})
-  endif()
-  _karn_include_closure(closure ${headers})
-  list(SORT closure)
-  set(${out} ${closure} PARENT_SCOPE)
+  set(${out} ${targets} PARENT_SCOPE)
+  set(${find} ${find_lines} PARENT_SCOPE)
 endfunction()
 
 function(_karn_install_library_package)
@@ -218,31 +249,26 @@ function(_karn_install_library_package)
       endif()
     endforeach()
     list(JOIN requires " " requires)
-    # Written at install time, when the prefix is known (cmake --install --prefix, CPack).
-    set(template "${CMAKE_BINARY_DIR}/pkgconfig/${module}.pc.in")
-    file(WRITE "${template}"
-      "prefix=@KARN_INSTALL_PREFIX@\n"
-      "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
-      "includedir=\${prefix}/${KARN_INCLUDE_DESTINATION}\n"
-      "\n"
-      "Name: ${module}\n"
-      "Description: Karn library, ${name} (static; compile with -std=c++20)\n"
-      "Version: ${PROJECT_VERSION}\n"
-      "Requires: ${requires}\n"
-      "Libs: ${libs}\n"
-      "Cflags: -I\${includedir}\n")
-    set(pc "${KARN_PKGCONFIG_DESTINATION}/${module}.pc")
-    install(CODE "
-      set(KARN_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-      message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\")
-      configure_file(\"${template}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc}\" @ONLY)
-      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${pc}\")"
-      COMPONENT development)
+    _karn_install_pkgconfig(${module} "${name}" "${requires}" "${libs}")
   endforeach()
 
-  install(TARGETS ${installed} EXPORT KarnTargets
+  _karn_flavour_libraries("${modules}" umbrellas umbrella_finds)
+  _karn_reference_manual("${installed}")
+  list(APPEND find_lines ${umbrella_finds})
+
+  install(TARGETS ${installed} ${umbrellas} EXPORT KarnTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
-    INCLUDES DESTINATION "${KARN_INCLUDE_DESTINATION}")
+    FILE_SET HEADERS DESTINATION "${KARN_INCLUDE_DESTINATION}" COMPONENT development
+    FILE_SET api DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development
+    INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+  # In the tree the headers include each other from the repository root ("lib/...",
+  # "platform/..."); installed, they are all below include/karn/ and say so, so that a
+  # program's compiler needs only -I<prefix>/include and a program's own lib/ folder never
+  # stands in for one of them.
+  install(CODE "
+    set(KARN_INSTALLED_HEADERS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KARN_INCLUDE_DESTINATION}\")
+    include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/karn_installed_includes.cmake\")"
+    COMPONENT development)
   install(EXPORT KarnTargets NAMESPACE Karn:: DESTINATION "${KARN_CMAKE_DESTINATION}"
     COMPONENT development)
 
@@ -250,8 +276,9 @@ function(_karn_install_library_package)
   list(JOIN find_lines "\n" find_text)
   set(config "${CMAKE_BINARY_DIR}/cmake/KarnConfig.cmake")
   file(WRITE "${config}"
-    "# The Karn library: one imported target per module and flavour (Karn::console_os2,\n"
-    "# Karn::timing_os2, ...), static, each linking what it needs.\n"
+    "# The Karn library, static: one imported target per flavour for the whole library\n"
+    "# (Karn::os2, Karn::win32), and one per module and flavour for less (Karn::console_os2,\n"
+    "# Karn::timing_os2, ...), each linking what it needs.\n"
     "include(CMakeFindDependencyMacro)\n"
     "${find_text}\n"
     "include(\"\${CMAKE_CURRENT_LIST_DIR}/KarnTargets.cmake\")\n")
@@ -259,14 +286,6 @@ function(_karn_install_library_package)
     VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMinorVersion)
   install(FILES "${config}" "${CMAKE_BINARY_DIR}/cmake/KarnConfigVersion.cmake"
     DESTINATION "${KARN_CMAKE_DESTINATION}" COMPONENT development)
-
-  _karn_public_headers("${modules}" headers)
-  foreach(header IN LISTS headers)
-    file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${header}")
-    get_filename_component(folder "${path}" DIRECTORY)
-    install(FILES "${header}" DESTINATION "${KARN_INCLUDE_DESTINATION}/${folder}"
-      COMPONENT development)
-  endforeach()
 endfunction()
 
 function(_karn_install_programs)
@@ -316,7 +335,45 @@ function(_karn_install_programs)
   add_custom_target(karn_manual_pages ALL DEPENDS ${pages})
 endfunction()
 
+# The reference manual (docs/reference): HTML from the headers a program includes, made
+# when Doxygen is there and installed into the documentation folder.
+function(_karn_reference_manual targets)
+  find_package(Doxygen QUIET)
+  if(NOT DOXYGEN_FOUND)
+    message(STATUS "No Doxygen: the reference manual is not made")
+    return()
+  endif()
+  set(headers)
+  foreach(target IN LISTS targets)
+    foreach(set IN ITEMS HEADER_SET_api HEADER_SET)
+      get_target_property(files ${target} ${set})
+      if(files)
+        list(APPEND headers ${files})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES headers)
+  list(JOIN headers " " KARN_REFERENCE_INPUT)
+  set(KARN_REFERENCE_OUTPUT "${CMAKE_BINARY_DIR}/reference")
+  configure_file("${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
+    "${CMAKE_BINARY_DIR}/reference/Doxyfile" @ONLY)
+  add_custom_command(OUTPUT "${KARN_REFERENCE_OUTPUT}/html/index.html"
+    COMMAND Doxygen::doxygen "${CMAKE_BINARY_DIR}/reference/Doxyfile"
+    DEPENDS ${headers} "${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
+            "${CMAKE_SOURCE_DIR}/docs/reference/comments.sed"
+    COMMENT "Making the reference manual"
+    VERBATIM)
+  add_custom_target(karn_reference ALL DEPENDS "${KARN_REFERENCE_OUTPUT}/html/index.html")
+  install(DIRECTORY "${KARN_REFERENCE_OUTPUT}/html/" DESTINATION "${CMAKE_INSTALL_DOCDIR}/reference"
+    COMPONENT development)
+endfunction()
+
 function(_karn_install_everything)
+  # The licence, and the fonts' notice in it, travel with the library and the programs.
+  install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+    COMPONENT development)
+  install(FILES "${CMAKE_SOURCE_DIR}/docs/guide.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+    COMPONENT development)
   _karn_install_library_package()
   _karn_install_programs()
 endfunction()

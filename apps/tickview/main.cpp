@@ -1,10 +1,9 @@
 // tickview: an OS/2 console program.
 
 #include "apps/tickview/tickview.h"
-#include "lib/console/console.h"
-#include "lib/runtime/exit_chain.h"
-#include "lib/runtime/startup.h"
-#include "lib/timing/cpu_speed.h"
+#include "karn/console.h"
+#include "karn/runtime.h"
+#include "karn/timing.h"
 
 namespace karn {
 extern const bool IsConsoleProgram = true;

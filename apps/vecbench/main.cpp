@@ -1,9 +1,8 @@
 // vecbench: an OS/2 console program.
 
 #include "apps/vecbench/vecbench.h"
-#include "lib/runtime/exit_chain.h"
-#include "lib/runtime/startup.h"
-#include "lib/timing/cpu_speed.h"
+#include "karn/runtime.h"
+#include "karn/timing.h"
 
 namespace karn {
 extern const bool IsConsoleProgram = true;

@@ -7,12 +7,9 @@
 #include <ctime>
 #include <string>
 
-#include "lib/console/console.h"
-#include "lib/console/os2/console_os2.h"
-#include "lib/runtime/exit_chain.h"
-#include "lib/runtime/startup.h"
-#include "lib/runtime/text_output.h"
-#include "lib/timing/timing.h"
+#include <karn/console.h>
+#include <karn/runtime.h>
+#include <karn/timing.h>
 
 namespace karn {
 extern const bool IsConsoleProgram = true;  // a console program, not a windowed one

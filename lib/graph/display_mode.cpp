@@ -12,14 +12,21 @@
 #include "lib/graph/program_path.h"
 #include "lib/graph/text_settings.h"
 #include "lib/graph/window_procedure.h"
+#include "lib/runtime/flavour_mark.h"
+#include "lib/runtime/run_error.h"
+
+// A module of the Win32 flavour (lib/runtime/flavour_mark.h).
+[[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_win32;
 
 namespace karn {
 
 namespace {
 constexpr uint32_t kHighestFillPattern = 12;
+bool graphicsLibraryStarted = false;
 }  // namespace
 
 void StartGraphicsLibrary() {
+  graphicsLibraryStarted = true;
   ResultCode = result::kNotInitialised;
   ResetToNoMode();
   BackgroundColour = 0;
@@ -38,6 +45,7 @@ void StartGraphicsLibrary() {
 void OpenGraphicsMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (GraphicsActive) CloseGraphicsMode();
   if (!DisplayObjectReady) {
+    if (!graphicsLibraryStarted) ReportMissingStartUp("OpenGraphicsMode", "StartGraphicsLibrary");
     ResultCode = result::kNoDisplayObject;
     return;
   }

@@ -1,8 +1,11 @@
 #include "lib/runtime/run_error.h"
 
+#include <string>
+
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/process_end.h"
+#include "lib/runtime/startup.h"
 
 namespace karn {
 
@@ -66,12 +69,21 @@ void RunErrorAtOffset(int32_t number, uint32_t codeOffset) {
   }
   ErrorNumber = number;
   ErrorAddress = codeOffset;
+  if (!RuntimeStarted) ReportMissingStartUp("the run-time library", "StartRuntime");
   ExitCode = kExitRunError;
   RunExitProcedures();
   reporting = true;
   FormatRunErrorMessage(ErrorNumber, ErrorAddress, message);
   flavour::ReportRunError(message);
   flavour::EndProcess(kExitRunError);
+}
+
+void ReportMissingStartUp(std::string_view what, std::string_view startUp) {
+  std::string text = "Karn: ";
+  text.append(what).append(what.starts_with("the ") ? " was used" : " was called");
+  text.append(" before ").append(startUp).append(": call karn::").append(startUp);
+  text.append("() first.\r\n");
+  flavour::ReportLastResort(text);
 }
 
 }  // namespace karn

@@ -2,6 +2,7 @@
 // Run-time errors: "RunError #n at XXXXXXXX", exit code 4.
 
 #include <cstdint>
+#include <string_view>
 
 namespace karn {
 
@@ -50,5 +51,11 @@ inline uintptr_t CallerAddress(void* returnAddress) {
 
 // "RunError #" n " at " 8 upper-case hex digits, CR LF, NUL-terminated.
 void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]);
+
+// Tells on the error stream that the program used `what` before calling the start-up
+// `startUp`, e.g. "Karn: OpenGraphicsMode was called before StartGraphicsLibrary: call
+// karn::StartGraphicsLibrary() first." A run-time error raised before StartRuntime says it
+// the same way before its own report.
+void ReportMissingStartUp(std::string_view what, std::string_view startUp);
 
 }  // namespace karn

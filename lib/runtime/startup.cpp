@@ -12,6 +12,11 @@
 
 namespace karn {
 
+// A program that does not define it is a console program (startup.h).
+[[gnu::weak]] extern const bool IsConsoleProgram = true;
+
+bool RuntimeStarted = false;
+
 extern const bool AllocationFunctionsReplaced;
 
 namespace {
@@ -56,6 +61,7 @@ void StartRuntime() {
   StandardOutput = TextChannel{};
   ReopenForReading(StandardInput);
   ReopenForWriting(StandardOutput);
+  RuntimeStarted = true;
 }
 
 }  // namespace karn

@@ -1,8 +1,12 @@
 #include "lib/sound/sound_module.h"
+#include "lib/runtime/flavour_mark.h"
 
 #include "lib/runtime/exit_chain.h"
 #include "lib/sound/input_formats.h"
 #include "platform/win32/kernel32_library.h"
+
+// A module of the Win32 flavour (lib/runtime/flavour_mark.h).
+[[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_win32;
 
 namespace karn {
 

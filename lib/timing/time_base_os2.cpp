@@ -1,9 +1,13 @@
 // The OS/2 copy: the high-resolution timer in 10-microsecond counts as the time base, the
 // DosQuerySysInfo millisecond counter for the timers, the priority left alone.
 
+#include "lib/runtime/flavour_mark.h"
 #include "lib/timing/time_base.h"
 #include "platform/os2/doscalls.h"
 #include "platform/os2/doscalls_timer.h"
+
+// A module of the OS/2 flavour (lib/runtime/flavour_mark.h).
+[[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_os2;
 
 namespace karn {
 

@@ -3,9 +3,13 @@
 // during a measurement.
 
 #include "lib/timing/time_base_win32.h"
+#include "lib/runtime/flavour_mark.h"
 #include "lib/timing/time_base.h"
 #include "platform/win32/kernel32_timing.h"
 #include "platform/win32/winmm.h"
+
+// A module of the Win32 flavour (lib/runtime/flavour_mark.h).
+[[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_win32;
 
 namespace karn {
 

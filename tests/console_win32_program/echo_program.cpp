@@ -5,11 +5,8 @@
 
 #include <string>
 
-#include "lib/console/win32/console_win32.h"
-#include "lib/runtime/exit_chain.h"
-#include "lib/runtime/startup.h"
-#include "lib/runtime/text_input.h"
-#include "lib/runtime/text_output.h"
+#include "karn/console.h"
+#include "karn/runtime.h"
 
 namespace karn {
 extern const bool IsConsoleProgram = true;

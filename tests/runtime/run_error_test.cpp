@@ -13,6 +13,7 @@
 #include <string>
 
 #include "lib/runtime/heap.h"
+#include "lib/runtime/startup.h"
 #include "lib/runtime/text_output.h"
 #include "tests/runtime/runtime_test_support.h"
 
@@ -38,6 +39,19 @@ TEST(RunErrorMessage, NumberAsSignedDecimalAddressAsEightUpperCaseHexDigits) {
     FormatRunErrorMessage(c.number, c.address, text);
     EXPECT_STREQ(text, c.text);
   }
+}
+
+TEST(RunErrorDeathTest, AnErrorBeforeStartRuntimeSaysFirstThatItWasNotCalled) {
+  EXPECT_EXIT(
+      {
+        RuntimeStarted = false;
+        RunError(run_error::kHeapOverflow);
+      },
+      ExitedWithCode(4),
+      "^Karn: the run-time library was used before StartRuntime: call karn::StartRuntime\\(\\) "
+      "first\\.\r\n" KARN_RUN_ERROR("203") "$");
+  EXPECT_EXIT(AsProgram([] { RunError(run_error::kHeapOverflow); }), ExitedWithCode(4),
+              "^" KARN_RUN_ERROR("203") "$");
 }
 
 // Sizes no allocator can satisfy; volatile so that the compiler cannot see them.

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "lib/console/os2/console_os2.h"
+#include "lib/runtime/flavour_mark.h"
+
+// A module of the OS/2 flavour (lib/runtime/flavour_mark.h).
+[[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_os2;
 
 namespace karn {
 

@@ -6,10 +6,14 @@
 #include "lib/console/win32/console_handles.h"
 #include "lib/console/win32/console_win32.h"
 #include "lib/runtime/exit_chain.h"
+#include "lib/runtime/flavour_mark.h"
 #include "lib/runtime/startup.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_ctrl.h"
 #include "platform/win32/kernel32.h"
+
+// A module of the Win32 flavour (lib/runtime/flavour_mark.h).
+[[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_win32;
 
 namespace karn {
 namespace {
