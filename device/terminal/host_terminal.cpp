@@ -330,6 +330,12 @@ void HostTerminal::Refresh() {
   PresentLocked(false);
 }
 
+int32_t HostTerminal::MillisecondsUntilNextFrame() const {
+  const uint64_t since = NowNs() - lastFrameNs_;
+  if (since >= kFrameIntervalNs) return kFrameMilliseconds;
+  return static_cast<int32_t>((kFrameIntervalNs - since + 999'999) / 1'000'000);
+}
+
 void HostTerminal::Flush() {
   if (!outputIsTty_ || restored_.load()) return;
   LookForForeground();

@@ -46,6 +46,7 @@ class HostTerminal final : public Terminal {
   // Shortest time between two frames of Refresh (about 60 frames a second). The first
   // Refresh sends nothing: the first frame goes out whole at the next one, or at a Flush.
   static constexpr uint64_t kFrameIntervalNs = 16'666'667;
+  int32_t MillisecondsUntilNextFrame() const override;
   // The smallest screen: a terminal that is smaller shows a line that asks for more room
   // while it is, and the whole screen once it is large enough.
   static constexpr int kMinColumns = 80;

@@ -46,6 +46,10 @@ class Terminal {
   virtual bool WaitInput(int32_t timeoutMs) = 0;
   // Wakes a thread blocked in ReadEvent or WaitInput, which then answers false.
   virtual void CancelWait() = 0;
+  // How long a program that polls for keys may wait before a change it makes next can be
+  // shown: until a frame time after the last frame, or a whole frame time once that passed.
+  virtual int32_t MillisecondsUntilNextFrame() const { return kFrameMilliseconds; }
+  static constexpr int32_t kFrameMilliseconds = 17;
 
   // Whether no key can come any more: the input is closed, at its end or hung up, and every
   // event it brought was taken.

@@ -10,9 +10,6 @@
 namespace os2 {
 namespace {
 
-// The longest wait for input in a key peek.
-constexpr int32_t kPeekWaitMs = 1;
-
 uint32_t MillisecondCount() {
   ULONG ms = 0;
   DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
@@ -78,9 +75,10 @@ APIRET16 KbdPeek(KBDKEYINFO* info, HKBD) {
   device::Terminal& terminal = device::CurrentTerminal();
   ScreenPause();
   device::InputEvent event;
-  // A program that polls in a loop waits here for a key, a millisecond at most, instead of
-  // spinning; a key already there ends the wait at once.
-  if (!terminal.WaitInput(kPeekWaitMs) || !NextKeyIsWaiting(terminal, event)) {
+  // A program that polls in a loop waits here for a key until what it draws next can be
+  // shown, instead of spinning; a key already there ends the wait at once.
+  if (!terminal.WaitInput(terminal.MillisecondsUntilNextFrame()) ||
+      !NextKeyIsWaiting(terminal, event)) {
     EndIfKeyboardGone(terminal, caller);
     NoKey(info);
     return 0;

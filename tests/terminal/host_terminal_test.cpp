@@ -174,6 +174,20 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
   EXPECT_EQ(Drain(pty.master), "\x1b[1;1Ha");
 }
 
+// A program that polls for keys waits until what it draws next can be shown: the rest of the
+// frame time after a frame, a whole frame time once that has passed.
+TEST_F(HostTerminalOnAFakeClock, APollWaitsUntilTheNextFrameCanGoOut) {
+  PseudoTerminal pty;
+  HostTerminal terminal(pty.slave, pty.slave);
+  terminal.Screen().Put(1, 0, {'b', 0x07});
+  terminal.Flush();
+  ASSERT_FALSE(Drain(pty.master).empty());
+  clock_.AdvanceMilliseconds(5);
+  EXPECT_EQ(terminal.MillisecondsUntilNextFrame(), 12);  // 16.7 - 5, rounded up
+  clock_.AdvanceMilliseconds(20);
+  EXPECT_EQ(terminal.MillisecondsUntilNextFrame(), Terminal::kFrameMilliseconds);
+}
+
 TEST_F(HostTerminalOnAFakeClock, ALoneEscWaitsForTheFakeClocksTimeout) {
   PseudoTerminal pty;
   Pipe in;
