@@ -298,8 +298,8 @@ void HostDisplay::SetMode(uint32_t width, uint32_t height) {
   if (surface_.Attached()) {
     modeWidth_ = width;
     modeHeight_ = height;
-    surface_.SetMode(width, height);
-    surface_.Redraw();
+    surface_.SetMode(width, height);  // the window is drawn again with the mode's first frame
+    if (width == 0 || height == 0) surface_.Redraw();
     return;
   }
   if (renderer_ == nullptr) return;

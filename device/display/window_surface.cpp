@@ -86,6 +86,7 @@ void WindowSurface::SetMode(uint32_t width, uint32_t height) {
   modeWidth_ = width;
   modeHeight_ = height;
   frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  wholeWindowDue_ = true;
 }
 
 ModePlacement WindowSurface::Placement() const {
@@ -117,7 +118,7 @@ void WindowSurface::Present(const PageView& page, const PageRect& changed) {
   bool resized = false;
   SDL_Surface* surface = Surface(resized);
   if (surface == nullptr) return;
-  if (resized) {
+  if (resized || wholeWindowDue_) {
     Redraw();
   } else {
     Send(surface, changed, true);
@@ -129,6 +130,7 @@ void WindowSurface::Redraw() {
   bool resized = false;
   SDL_Surface* surface = Surface(resized);
   if (surface == nullptr) return;
+  wholeWindowDue_ = false;
   SDL_FillRect(surface, nullptr, 0);
   if (modeWidth_ != 0 && modeHeight_ != 0) {
     Send(surface, PageRect{0, 0, modeWidth_, modeHeight_}, false);

@@ -42,7 +42,7 @@ class WindowSurface {
   void Detach();
   bool Attached() const { return window_ != nullptr; }
 
-  // The mode's size; the frame starts black.
+  // The mode's size; the frame starts black, and the first Present draws the whole window.
   void SetMode(uint32_t width, uint32_t height);
   void Present(const PageView& page, const PageRect& changed);
   // Draws the whole window again (after it was exposed or changed size).
@@ -63,6 +63,7 @@ class WindowSurface {
   uint32_t modeWidth_ = 0;
   uint32_t modeHeight_ = 0;
   std::vector<uint32_t> frame_;  // the mode's pixels as shown, XRGB8888
+  bool wholeWindowDue_ = false;  // the bars and the frame are drawn with the next Present
   PageConverter converter_;
 };
 
