@@ -79,14 +79,16 @@ class ScribbleInTerminal : public ::testing::TestWithParam<Terminal> {
   }
 
   // The terminal with scribble in it; its exit code and the terminal's settings afterwards
-  // land in files, and the terminal stays open a while to be looked at.
+  // land in files, and the terminal stays open a while to be looked at. A terminal that is
+  // still starting on a loaded machine answers late (kitty's first answer can take seconds):
+  // scribble is given the wait a slow link would be, which ends as soon as the answer comes.
   void Start() {
     std::vector<std::string> arguments = GetParam().command;
     arguments.push_back("sh");
     arguments.push_back("-c");
-    arguments.push_back("env -u DISPLAY " + kProgram + " 2>" + (dir_ / "errors").string() +
-                        "; echo $? >" + (dir_ / "exit").string() + "; stty -a >" +
-                        (dir_ / "stty").string() + "; sleep 60");
+    arguments.push_back("env -u DISPLAY KARN_TERMINAL_WAIT_MS=20000 " + kProgram + " 2>" +
+                        (dir_ / "errors").string() + "; echo $? >" + (dir_ / "exit").string() +
+                        "; stty -a >" + (dir_ / "stty").string() + "; sleep 60");
     terminal_ = std::make_unique<XProgram>(server_.get(), arguments, GetParam().environment);
     ASSERT_TRUE(WaitUntil([&] { return FindPage(); }, kLongWait))
         << "the band never showed; scribble said: " << ReadFile(dir_ / "errors");
