@@ -41,7 +41,7 @@ class HostDisplay final : public Display {
   bool WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) override;
   void ShowPointer(bool shown) override;
   void SetTitle(const char* title) override;
-  void WarpPointer(int32_t x, int32_t y) override;
+  bool WarpPointer(int32_t x, int32_t y) override;
   bool ShowMessageBox(const char* caption, const char* text) override;
 
   // Gives the window and the video subsystem back to the host (the shutdown hook); a
