@@ -7,7 +7,8 @@
 //
 // SDL's own signal handlers stay off: the platform layer owns SIGINT, SIGTERM and SIGHUP.
 // Without DISPLAY or WAYLAND_DISPLAY, SDL would pick its offscreen driver and show nothing;
-// the host refuses that, and SDL_VIDEODRIVER=offscreen or dummy as well.
+// the host refuses that, and SDL_VIDEODRIVER=offscreen or dummy as well. On Wayland the
+// pointer is the compositor's: WarpPointer moves nothing and says so.
 //
 // On X11 the display's own handlers take Xlib's failures: a lost connection, or a request
 // the server refuses while the window is up (it was destroyed from outside), is reported on
