@@ -78,7 +78,7 @@ class CountingDisplay final : public device::Display {
   bool PollEvent(device::DisplayEvent&) override { return false; }
   bool WaitEvent(device::DisplayEvent&, uint32_t) override { return false; }
   void ShowPointer(bool) override {}
-  void WarpPointer(int32_t, int32_t) override {}
+  bool WarpPointer(int32_t, int32_t) override { return true; }
   bool ShowMessageBox(const char*, const char*) override { return false; }
   int presents = 0;
 };

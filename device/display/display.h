@@ -106,8 +106,9 @@ class Display {
 
   // The host's pointer over the window.
   virtual void ShowPointer(bool shown) = 0;
-  // Moves the host's pointer to the window position of a mode pixel.
-  virtual void WarpPointer(int32_t x, int32_t y) = 0;
+  // Moves the host's pointer to the window position of a mode pixel. False where the host
+  // does not let a program move its pointer (Wayland): it stays where the host's events put it.
+  virtual bool WarpPointer(int32_t x, int32_t y) = 0;
 
   // A dialog over the screen that blocks until the user dismisses it; false when none could
   // be shown.

@@ -46,8 +46,10 @@ bool FakeDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
   return false;
 }
 
-void FakeDisplay::WarpPointer(int32_t x, int32_t y) {
+bool FakeDisplay::WarpPointer(int32_t x, int32_t y) {
+  if (!pointerMovable) return false;
   warps.push_back(ScreenSize{static_cast<uint32_t>(x), static_cast<uint32_t>(y)});
+  return true;
 }
 
 DisplayEvent ScriptedKey(bool down, uint16_t usage, uint16_t modifiers, bool repeat) {

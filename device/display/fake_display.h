@@ -40,7 +40,7 @@ class FakeDisplay final : public Display {
   bool PollEvent(DisplayEvent& event) override;
   bool WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) override;
   void ShowPointer(bool shown) override { pointerShown = shown; }
-  void WarpPointer(int32_t x, int32_t y) override;
+  bool WarpPointer(int32_t x, int32_t y) override;
   bool ShowMessageBox(const char* caption, const char* text) override;
 
   // Scripted input: handed out in order by PollEvent and WaitEvent.
@@ -54,6 +54,7 @@ class FakeDisplay final : public Display {
   ScreenSize mode{0, 0};
   std::deque<DisplayEvent> events;
   std::vector<RecordedFrame> frames;
+  bool pointerMovable = true;             // false: as on Wayland, WarpPointer moves nothing
   std::vector<ScreenSize> warps;          // positions WarpPointer moved to (x, y)
   std::vector<uint32_t> waits;            // the timeout of every WaitEvent that found no event
   std::vector<std::string> messageBoxes;  // "caption: text"

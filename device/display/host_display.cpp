@@ -151,8 +151,10 @@ bool HostDisplay::StartVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // A Wayland program cannot move the pointer. SDL would pretend to, in relative mode, and
-  // its positions would then drift from the pointer's: they come from the host's events only.
+  // A Wayland program cannot move the pointer. Asked to, SDL pretends: it locks the pointer
+  // and adds up relative motion from then on, the move that brings the lock counted twice
+  // and every position clamped to the window, so that the pointer it reports stays off the
+  // host's for good. Positions come from the host's events only.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
   // The screen the environment names, and no other: SDL would otherwise fall back to its
   // offscreen driver when the X server does not answer, and the reason would be lost.
@@ -477,14 +479,15 @@ void HostDisplay::ShowPointer(bool shown) {
   if (videoUp_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void HostDisplay::WarpPointer(int32_t x, int32_t y) {
+bool HostDisplay::WarpPointer(int32_t x, int32_t y) {
   SdlCall sdlCall;
-  if (window_ == nullptr) return;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return;
+  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return false;
+  if (window_ == nullptr) return true;
   const ModePlacement placement = Placement();
   SDL_WarpMouseInWindow(window_, static_cast<int>(placement.left + (x + 0.5) * placement.scale),
                         static_cast<int>(placement.top + (y + 0.5) * placement.scale));
+  return true;
 }
 
 bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {

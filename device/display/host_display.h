@@ -7,7 +7,8 @@
 //
 // SDL's own signal handlers stay off: the platform layer owns SIGINT, SIGTERM and SIGHUP.
 // Without DISPLAY or WAYLAND_DISPLAY, SDL would pick its offscreen driver and show nothing;
-// the host refuses that, and SDL_VIDEODRIVER=offscreen or dummy as well.
+// the host refuses that, and SDL_VIDEODRIVER=offscreen or dummy as well. On Wayland the
+// pointer is the compositor's: WarpPointer moves nothing and says so.
 //
 // On X11 the display's own handlers take Xlib's failures: a lost connection, or a request
 // the server refuses while the window is up (it was destroyed from outside), is reported on
@@ -41,7 +42,7 @@ class HostDisplay final : public Display {
   bool WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) override;
   void ShowPointer(bool shown) override;
   void SetTitle(const char* title) override;
-  void WarpPointer(int32_t x, int32_t y) override;
+  bool WarpPointer(int32_t x, int32_t y) override;
   bool ShowMessageBox(const char* caption, const char* text) override;
 
   // Gives the window and the video subsystem back to the host (the shutdown hook); a

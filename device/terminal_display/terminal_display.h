@@ -63,7 +63,9 @@ class TerminalDisplay final : public Display {
   bool PollEvent(DisplayEvent& event) override;
   bool WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) override;
   void ShowPointer(bool) override {}
-  void WarpPointer(int32_t, int32_t) override {}
+  // A terminal reports its pointer only when it moves: until then it is where the program
+  // put it.
+  bool WarpPointer(int32_t, int32_t) override { return true; }
   bool ShowMessageBox(const char*, const char*) override { return false; }
 
   // From the signal handlers and the shutdown hooks: gives the terminal back (for good, or

@@ -212,6 +212,8 @@ void PostQuitMessage(int exitCode);
 // The system pointer: display count, position in screen (mode) pixels, confinement.
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
+// FALSE, and the pointer where it was, where the host does not let a program move it
+// (Wayland).
 BOOL SetCursorPos(int x, int y);
 // nullptr removes the confinement.
 BOOL ClipCursor(const RECT* rect);

@@ -64,8 +64,9 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  pointer.position = ClampPointer(x, y);
-  window_system::Display().WarpPointer(pointer.position.x, pointer.position.y);
+  const POINT target = ClampPointer(x, y);
+  if (!window_system::Display().WarpPointer(target.x, target.y)) return FALSE;
+  pointer.position = target;
   return TRUE;
 }
 

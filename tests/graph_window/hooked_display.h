@@ -27,9 +27,10 @@ class HookedDisplay final : public device::Display {
     return fake.WaitEvent(event, timeoutMilliseconds);
   }
   void ShowPointer(bool shown) override { fake.ShowPointer(shown); }
-  void WarpPointer(int32_t x, int32_t y) override {
-    fake.WarpPointer(x, y);
+  bool WarpPointer(int32_t x, int32_t y) override {
+    const bool moved = fake.WarpPointer(x, y);
     if (onWarp) onWarp();
+    return moved;
   }
   bool ShowMessageBox(const char* caption, const char* text) override {
     return fake.ShowMessageBox(caption, text);

@@ -284,6 +284,33 @@ TEST_F(WindowTest, TheConfinementClampsThePointerAndSetCursorPosMovesTheHostPoin
   Received.clear();
 }
 
+// As on Wayland: the program cannot move the host's pointer, so its position is the host's
+// last event's, whatever SetCursorPos asked; the confinement still clamps it.
+TEST_F(WindowTest, WhereTheHostKeepsThePointerSetCursorPosLeavesItWhereTheHostSaysItIs) {
+  OpenWindow();
+  display_.pointerMovable = false;
+  display_.Push(Pointer(DisplayEventKind::PointerMotion, 400, 300));
+  Pump();
+  EXPECT_EQ(SetCursorPos(319, 239), FALSE);
+  POINT point{};
+  GetCursorPos(&point);
+  EXPECT_EQ(point.x, 400);
+  EXPECT_EQ(point.y, 300);
+  EXPECT_TRUE(display_.warps.empty());
+  display_.Push(Pointer(DisplayEventKind::PointerMotion, 100, 100));
+  Pump();
+  GetCursorPos(&point);
+  EXPECT_EQ(point.x, 100);
+  EXPECT_EQ(point.y, 100);
+  const RECT clip{0, 0, 50, 60};
+  ClipCursor(&clip);
+  GetCursorPos(&point);
+  EXPECT_EQ(point.x, 49);
+  EXPECT_EQ(point.y, 59);
+  ClipCursor(nullptr);
+  Received.clear();
+}
+
 TEST_F(WindowTest, ThePointerIsHiddenWhileTheDisplayCountIsBelowZero) {
   OpenWindow();
   EXPECT_EQ(ShowCursor(FALSE), -1);
