@@ -90,6 +90,20 @@ PointerButton Button(uint8_t sdl) {
   }
 }
 
+uint8_t ButtonsOf(uint32_t sdlState) {
+  uint8_t held = 0;
+  if (sdlState & SDL_BUTTON_LMASK) held |= ButtonBit(PointerButton::Left);
+  if (sdlState & SDL_BUTTON_MMASK) held |= ButtonBit(PointerButton::Middle);
+  if (sdlState & SDL_BUTTON_RMASK) held |= ButtonBit(PointerButton::Right);
+  return held;
+}
+
+// The buttons the host's pointer holds, asked of the host itself: SDL's own record keeps a
+// button down whose release went to another window.
+uint8_t HostButtonsHeld() {
+  return ButtonsOf(SDL_GetGlobalMouseState(nullptr, nullptr));
+}
+
 // A renderer costs a texture upload and a draw each frame: cheap on a graphics processor,
 // dear in a software rasteriser, which is all OpenGL can be without a render node.
 bool HostHasRenderNode() {
@@ -331,12 +345,14 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       event.x = sdl.motion.x;
       event.y = sdl.motion.y;
       ToMode(event.x, event.y);
+      if (releasedElsewhere_ != 0) TakePressSdlDropped(event);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? DisplayEventKind::ButtonDown
                                                    : DisplayEventKind::ButtonUp;
       event.button = Button(sdl.button.button);
+      if (sdl.type == SDL_MOUSEBUTTONUP) releasedElsewhere_ &= ~ButtonBit(event.button);
       event.x = sdl.button.x;
       event.y = sdl.button.y;
       ToMode(event.x, event.y);
@@ -344,10 +360,12 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
     case SDL_WINDOWEVENT:
       switch (sdl.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          event.kind = DisplayEventKind::FocusLost;
-          return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          event.kind = DisplayEventKind::FocusGained;
+          event.kind = sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST
+                           ? DisplayEventKind::FocusLost
+                           : DisplayEventKind::FocusGained;
+          event.buttonsHeld = HostButtonsHeld();
+          releasedElsewhere_ = ButtonsOf(SDL_GetMouseState(nullptr, nullptr)) & ~event.buttonsHeld;
           return true;
         case SDL_WINDOWEVENT_MINIMIZED:
           event.kind = DisplayEventKind::Minimised;
@@ -367,6 +385,19 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       return true;
     default:
       return false;
+  }
+}
+
+// SDL drops the next press of a button it still holds: the motion that shows the host
+// holding it again becomes that press.
+void HostDisplay::TakePressSdlDropped(DisplayEvent& motion) {
+  const uint8_t pressed = releasedElsewhere_ & HostButtonsHeld();
+  for (PointerButton button : {PointerButton::Left, PointerButton::Right, PointerButton::Middle}) {
+    if ((pressed & ButtonBit(button)) == 0) continue;
+    releasedElsewhere_ &= ~ButtonBit(button);
+    motion.kind = DisplayEventKind::ButtonDown;
+    motion.button = button;
+    return;
   }
 }
 
