@@ -1,0 +1,166 @@
+// scribble through a desktop's life, end to end under Xvfb: other windows take the focus and
+// go, buttons are let go elsewhere, the program is switched away and back. The drawing is
+// measured by its lit pixels; plain moves of the pointer change none of them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/scribble/scribble.h"
+#include "tests/support/tmux_window.h"
+#include "tests/support/x_server.h"
+
+namespace karn::testing {
+namespace {
+
+const std::string kProgram = SCRIBBLE_PROGRAM;
+constexpr double kLongWait = 20;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kDividingRow = kHeight - 1 - kBandHeight;
+constexpr int kDrawingAreaPixels = kWidth * kDividingRow;
+
+struct LitPixels {
+  int drawingArea = -1;  // -1: no screenshot
+  int band = -1;
+};
+
+class ScribbleDesktop : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<XServer>(kWidth, kHeight, GetParam());
+    ASSERT_TRUE(server_->Ready());
+    if (GetParam()) {
+      // openbox announces itself before it manages windows; its client list comes last.
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            return server_->Shell("xprop -root _NET_CLIENT_LIST").find("window id") !=
+                   std::string::npos;
+          },
+          kLongWait));
+    }
+  }
+
+  void Start() {
+    program_ = std::make_unique<XProgram>(server_.get(), std::vector<std::string>{kProgram});
+    // The first frame: the band, and the pointer moved to the middle.
+    ASSERT_TRUE(WaitForPointerAt(319, 239)) << program_->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return Count().band > kWidth * kBandHeight * 9 / 10; }, kLongWait));
+  }
+
+  // Lit pixels of the drawing area and of the band, the dividing row left out.
+  LitPixels Count() {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("karn_desktop_" + std::to_string(::getpid()) +
+                                                  "_" + server_->Display().substr(1) + ".rgb");
+    server_->Shell("import -window root -depth 8 rgb:" + file.string());
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(file);
+    LitPixels lit;
+    if (bytes.size() != static_cast<size_t>(kWidth) * kHeight * 3) return lit;
+    lit = LitPixels{0, 0};
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const unsigned char* pixel = &bytes[(static_cast<size_t>(y) * kWidth + x) * 3];
+        if ((pixel[0] | pixel[1] | pixel[2]) == 0) continue;
+        if (y < kDividingRow) ++lit.drawingArea;
+        if (y > kDividingRow) ++lit.band;
+      }
+    }
+    return lit;
+  }
+
+  // The pointer shows at (x, y) over black: a pixel of the arrow's second row is lit.
+  bool WaitForPointerAt(int x, int y) {
+    return WaitUntil([&] { return server_->PixelColour(x + 3, y + 1) != "srgb(0,0,0)"; },
+                     kLongWait);
+  }
+
+  void MoveTo(int x, int y) {
+    server_->XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    ASSERT_TRUE(WaitForPointerAt(x, y)) << "pointer at " << x << ", " << y;
+  }
+
+  std::string ActiveWindowName() { return server_->XDoTool("getactivewindow getwindowname"); }
+
+  // An xlogo over the given place, and its window id once it is mapped.
+  std::string ShowOtherWindow(std::unique_ptr<XProgram>& other, const std::string& geometry) {
+    other = std::make_unique<XProgram>(server_.get(),
+                                       std::vector<std::string>{"xlogo", "-geometry", geometry});
+    std::string id;
+    WaitUntil(
+        [&] {
+          id = server_->XDoTool("search --onlyvisible --name '^xlogo$'");
+          return !id.empty();
+        },
+        kLongWait);
+    if (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  }
+
+  bool Ends(int exitCode) {
+    return program_->WaitForExit(kLongWait) && program_->ExitCode() == exitCode;
+  }
+
+  std::unique_ptr<XServer> server_;
+  std::unique_ptr<XProgram> program_;
+};
+
+std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "WithWindowManager" : "Bare";
+}
+
+class ScribbleUnderAWindowManager : public ScribbleDesktop {};
+
+// A new window under the pointer takes the focus and the pointer in the middle of a drag; the
+// button is let go there and the window goes. The left button was drawing a stroke, the right
+// one was held over the band, where it fills nothing.
+TEST_P(ScribbleUnderAWindowManager, AButtonLetGoInAnotherWindowIsUpWhenTheFocusComesBack) {
+  for (const int button : {1, 3}) {
+    SCOPED_TRACE(button == 1 ? "left button" : "right button");
+    Start();
+    const int row = button == 1 ? 100 : kHeight - 10;
+    MoveTo(100, row);
+    server_->XDoTool("mousedown " + std::to_string(button));
+    MoveTo(110, row);
+    MoveTo(200, row);
+    std::unique_ptr<XProgram> other;
+    ASSERT_FALSE(ShowOtherWindow(other, "200x200+150+50").empty());
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindowName() == "xlogo\n"; }, kLongWait));
+    server_->XDoTool("mousemove 250 150");
+    server_->XDoTool("mouseup " + std::to_string(button));
+    other.reset();
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindowName() == kProgram + "\n"; }, kLongWait));
+
+    // Plain moves over black: the pointer moves, nothing is drawn.
+    MoveTo(300, 300);
+    const LitPixels before = Count();
+    MoveTo(400, 320);
+    MoveTo(450, 200);
+    const LitPixels after = Count();
+    EXPECT_EQ(after.drawingArea, before.drawingArea);
+    EXPECT_LT(after.drawingArea, kDrawingAreaPixels / 10) << "the drawing area was filled";
+
+    // The next stroke draws.
+    MoveTo(300, 400);
+    server_->XDoTool("mousedown 1");
+    MoveTo(301, 400);
+    MoveTo(400, 400);
+    server_->XDoTool("mouseup 1");
+    MoveTo(450, 200);
+    EXPECT_GE(Count().drawingArea, after.drawingArea + 90);
+    server_->XDoTool("key Escape");
+    EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleUnderAWindowManager, ::testing::Values(true),
+                         WindowManagerName);
+
+}  // namespace
+}  // namespace karn::testing
