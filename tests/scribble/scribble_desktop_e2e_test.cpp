@@ -115,6 +115,63 @@ std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "WithWindowManager" : "Bare";
 }
 
+class ScribbleWithoutAWindowManager : public ScribbleDesktop {
+ protected:
+  std::string FocusWindowName() { return server_->XDoTool("getwindowfocus getwindowname"); }
+  void Focus(const std::string& id, const std::string& name) {
+    server_->XDoTool("windowfocus " + id);
+    ASSERT_TRUE(WaitUntil([&] { return FocusWindowName() == name + "\n"; }, kLongWait))
+        << FocusWindowName();
+  }
+  std::string ProgramWindow() {
+    std::string id = server_->XDoTool("search --onlyvisible --name '^" + kProgram + "$'");
+    return id.substr(0, id.find('\n'));
+  }
+};
+
+// Alt+Tab reaches the program where no window manager takes it: both pages are saved; another
+// window takes the focus and gives it back. Twice: the second round trip leaves no ghost.
+TEST_P(ScribbleWithoutAWindowManager, AltTabThenAwayAndBackKeepsThePicture) {
+  Start();
+  MoveTo(100, 100);
+  server_->XDoTool("mousedown 1");
+  MoveTo(101, 100);
+  MoveTo(300, 100);
+  MoveTo(300, 250);
+  server_->XDoTool("mouseup 1");
+  MoveTo(400, 300);
+  const LitPixels drawn = Count();
+  ASSERT_GT(drawn.drawingArea, 300);
+  const std::string program = ProgramWindow();
+  for (int trip = 1; trip <= 2; ++trip) {
+    SCOPED_TRACE("round trip " + std::to_string(trip));
+    // Tab let go before Alt (xdotool's alt+Tab lets go of Alt first).
+    server_->XDoTool("keydown Alt_L key Tab keyup Alt_L");
+    std::unique_ptr<XProgram> other;
+    const std::string id = ShowOtherWindow(other, "100x100+500+20");
+    ASSERT_FALSE(id.empty());
+    Focus(id, "xlogo");
+    Focus(program, kProgram);
+    other.reset();
+    EXPECT_TRUE(WaitUntil([&] { return Count().drawingArea == drawn.drawingArea; }, kLongWait))
+        << Count().drawingArea << " lit, not " << drawn.drawingArea;
+    MoveTo(420, 320);
+    MoveTo(400, 300);
+    EXPECT_EQ(Count().drawingArea, drawn.drawingArea);
+  }
+  server_->XDoTool("mousedown 1");
+  MoveTo(401, 300);
+  MoveTo(500, 300);
+  server_->XDoTool("mouseup 1");
+  MoveTo(450, 200);
+  EXPECT_GE(Count().drawingArea, drawn.drawingArea + 90);
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWithoutAWindowManager, ::testing::Values(false),
+                         WindowManagerName);
+
 class ScribbleUnderAWindowManager : public ScribbleDesktop {};
 
 // A new window under the pointer takes the focus and the pointer in the middle of a drag; the
