@@ -35,6 +35,8 @@ list(REMOVE_DUPLICATES external)
 foreach(module IN LISTS external)
   if(module STREQUAL "sdl2")
     list(APPEND dev_depends libsdl2-dev)
+  elseif(module STREQUAL "x11")
+    list(APPEND dev_depends libx11-dev)
   else()
     message(FATAL_ERROR "The installed library requires ${module}: name its Debian -dev "
                         "package in packaging/debian.cmake.")

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "device/display/x11_connection.h"
+#include "device/display/x11_focus.h"
 #include "device/process/process.h"
 
 namespace device {
@@ -353,6 +354,7 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
                                                    : DisplayEventKind::ButtonUp;
       event.button = Button(sdl.button.button);
       if (sdl.type == SDL_MOUSEBUTTONUP) releasedElsewhere_ &= ~ButtonBit(event.button);
+      if (sdl.type == SDL_MOUSEBUTTONDOWN) TakeFocusWithoutWindowManager(true);
       event.x = sdl.button.x;
       event.y = sdl.button.y;
       ToMode(event.x, event.y);
@@ -367,6 +369,9 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
           event.buttonsHeld = HostButtonsHeld();
           releasedElsewhere_ = ButtonsOf(SDL_GetMouseState(nullptr, nullptr)) & ~event.buttonsHeld;
           return true;
+        case SDL_WINDOWEVENT_ENTER:
+          TakeFocusWithoutWindowManager(false);
+          return false;
         case SDL_WINDOWEVENT_MINIMIZED:
           event.kind = DisplayEventKind::Minimised;
           return true;
@@ -386,6 +391,15 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
     default:
       return false;
   }
+}
+
+// Where no window manager runs, nothing gives the focus back once another window took it:
+// a click in the window takes it, and so does the pointer entering it while no window has it.
+void HostDisplay::TakeFocusWithoutWindowManager(bool click) {
+  if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) return;
+  if (!X11WithoutWindowManager(window_)) return;
+  if (!click && !X11FocusOnNoWindow(window_)) return;
+  SDL_SetWindowInputFocus(window_);
 }
 
 // SDL drops the next press of a button it still holds: the motion that shows the host

@@ -52,6 +52,7 @@ class HostDisplay final : public Display {
   // A window position to the mode pixel under it, kept inside the mode.
   void ToMode(int32_t& x, int32_t& y) const;
   void TakePressSdlDropped(DisplayEvent& motion);
+  void TakeFocusWithoutWindowManager(bool click);
 
   bool videoTried_ = false;
   bool videoUp_ = false;

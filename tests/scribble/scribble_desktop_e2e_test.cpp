@@ -169,6 +169,51 @@ TEST_P(ScribbleWithoutAWindowManager, AltTabThenAwayAndBackKeepsThePicture) {
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
 }
 
+// Focus taken where no window manager gives it back: by a window that then goes from under
+// the pointer, by one elsewhere that goes (a click brings the focus back), and by the
+// program's own window unmapped and mapped again. Drawing works after each, and Esc ends it.
+TEST_P(ScribbleWithoutAWindowManager, TheFocusComesBackAfterAnyStealWithThePointerOrAClick) {
+  enum class Steal { WindowUnderThePointer, WindowElsewhereThenAClick, UnmappedAndMapped };
+  for (const Steal steal :
+       {Steal::WindowUnderThePointer, Steal::WindowElsewhereThenAClick, Steal::UnmappedAndMapped}) {
+    SCOPED_TRACE(steal == Steal::WindowUnderThePointer       ? "a window under the pointer"
+                 : steal == Steal::WindowElsewhereThenAClick ? "a window elsewhere, a click"
+                                                             : "unmapped and mapped");
+    Start();
+    const std::string program = ProgramWindow();
+    MoveTo(300, 200);
+    if (steal == Steal::UnmappedAndMapped) {
+      server_->XDoTool("windowunmap --sync " + program);
+      server_->XDoTool("windowmap --sync " + program);
+    } else {
+      std::unique_ptr<XProgram> other;
+      const bool underThePointer = steal == Steal::WindowUnderThePointer;
+      const std::string id =
+          ShowOtherWindow(other, underThePointer ? "200x200+200+100" : "100x100+500+20");
+      ASSERT_FALSE(id.empty());
+      Focus(id, "xlogo");
+      other.reset();
+      ASSERT_TRUE(WaitUntil([&] { return ProgramWindow() == program; }, kLongWait));
+      if (!underThePointer) {
+        ASSERT_TRUE(WaitUntil([&] { return FocusWindowName() != "xlogo\n"; }, kLongWait));
+        server_->XDoTool("click 1");
+      }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return FocusWindowName() == kProgram + "\n"; }, kLongWait))
+        << FocusWindowName();
+    MoveTo(300, 300);
+    const int before = Count().drawingArea;
+    server_->XDoTool("mousedown 1");
+    MoveTo(301, 300);
+    MoveTo(400, 300);
+    server_->XDoTool("mouseup 1");
+    MoveTo(450, 200);
+    EXPECT_GE(Count().drawingArea, before + 90);
+    server_->XDoTool("key Escape");
+    EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWithoutAWindowManager, ::testing::Values(false),
                          WindowManagerName);
 
