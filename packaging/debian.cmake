@@ -37,6 +37,8 @@ foreach(module IN LISTS external)
     list(APPEND dev_depends libsdl2-dev)
   elseif(module STREQUAL "x11")
     list(APPEND dev_depends libx11-dev)
+  elseif(module STREQUAL "xcb")
+    list(APPEND dev_depends libxcb1-dev)
   else()
     message(FATAL_ERROR "The installed library requires ${module}: name its Debian -dev "
                         "package in packaging/debian.cmake.")

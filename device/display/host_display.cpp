@@ -470,8 +470,12 @@ bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
   const bool interruptedSdl = callsIntoSdl.load() > 1;
   if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);
   if (videoUp_ && !interruptedSdl) SDL_ShowCursor(SDL_ENABLE);
-  // SDL shows a message box with or without its video subsystem.
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+  // SDL shows a message box with or without its video subsystem; without a window manager
+  // nothing would give it the focus, and Return would not answer it.
+  X11FocusWindowOnceShown(caption);
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+  X11StopFocusingWindow();
+  return shown;
 }
 
 }  // namespace device

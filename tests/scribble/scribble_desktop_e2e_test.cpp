@@ -3,6 +3,7 @@
 // measured by its lit pixels; plain moves of the pointer change none of them.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,27 @@ TEST_P(ScribbleWithoutAWindowManager, TheFocusComesBackAfterAnyStealWithThePoint
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWithoutAWindowManager, ::testing::Values(false),
+                         WindowManagerName);
+
+// A run-time error (an access violation, here raised from outside) shows its box over the
+// screen; Return answers it, with or without a window manager, and the program ends with the
+// run-time error's code.
+TEST_P(ScribbleDesktop, ReturnAnswersTheRunTimeErrorBox) {
+  Start();
+  program_->Signal(SIGSEGV);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return server_->Shell("xwininfo -name 'Error!'").find("IsViewable") != std::string::npos;
+      },
+      kLongWait))
+      << program_->Errors();
+  server_->XDoTool("key Return");
+  EXPECT_TRUE(Ends(4)) << program_->ExitCode() << " "
+                       << server_->XDoTool("getwindowfocus getwindowname");
+  EXPECT_NE(program_->Errors().find("RunError #216"), std::string::npos) << program_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleDesktop, ::testing::Values(false, true),
                          WindowManagerName);
 
 class ScribbleUnderAWindowManager : public ScribbleDesktop {};
