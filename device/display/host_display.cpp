@@ -14,7 +14,7 @@
 #include <string>
 
 #include "device/display/x11_connection.h"
-#include "device/display/x11_focus.h"
+#include "device/display/x11_desktop.h"
 #include "device/process/process.h"
 
 namespace device {
@@ -200,6 +200,7 @@ bool HostDisplay::Open() {
   }
   SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
   x11Connection_ = X11ConnectionOf(window_);
+  X11WatchScreenSize(window_);
   return true;
 }
 
@@ -388,6 +389,16 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
     case SDL_QUIT:
       event.kind = DisplayEventKind::Quit;
       return true;
+    case SDL_SYSWMEVENT: {
+      // The screen changed size: where no window manager runs, nothing else makes the window
+      // cover it again. The size change of the window then scales the mode again.
+      int width = 0;
+      int height = 0;
+      if (X11ScreenSizeChange(sdl, window_, width, height) && X11WithoutWindowManager(window_)) {
+        X11CoverScreen(window_, width, height);
+      }
+      return false;
+    }
     default:
       return false;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -285,6 +286,77 @@ TEST_P(ScribbleUnderAWindowManager, AButtonLetGoInAnotherWindowIsUpWhenTheFocusC
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleUnderAWindowManager, ::testing::Values(true),
                          WindowManagerName);
+
+// Xephyr, which can change its screen's size while it runs (xrandr), in a window of an Xvfb
+// of its own; no window manager.
+class ScribbleOnAResizedScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<XServer>(1700, 1300, false);
+    ASSERT_TRUE(host_->Ready());
+    nested_ = std::make_unique<XProgram>(
+        host_.get(), std::vector<std::string>{"Xephyr", "-displayfd", "1", "-screen", "1024x768",
+                                              "-resizeable", "-nolisten", "tcp"});
+    // Xephyr writes its display number once it accepts connections.
+    ASSERT_TRUE(nested_->WaitForText("\n", kLongWait)) << nested_->Errors();
+    display_ = ":" + nested_->Output().substr(0, nested_->Output().find('\n'));
+  }
+
+  std::string Shell(const std::string& command) {
+    return RunShell("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+  }
+
+  std::string ProgramGeometry() {
+    const std::string info = Shell("xwininfo -name '" + kProgram + "'");
+    auto field = [&](const std::string& label) {
+      const size_t at = info.find(label);
+      return at == std::string::npos ? std::string("?")
+                                     : std::to_string(std::stoi(info.substr(at + label.size())));
+    };
+    return field("Width: ") + "x" + field("Height: ") + "+" + field("Absolute upper-left X: ") +
+           "+" + field("Absolute upper-left Y: ");
+  }
+
+  bool Lit(int x, int y) {
+    return Shell("import -window root -depth 8 -crop 1x1+" + std::to_string(x) + "+" +
+                 std::to_string(y) + " +repage -format '%[pixel:p{0,0}]' info:") != "srgb(0,0,0)";
+  }
+
+  std::unique_ptr<XServer> host_;
+  std::unique_ptr<XProgram> nested_;
+  std::string display_;
+};
+
+// Smaller, larger and back: the window covers the screen each time, the mode is shown as large
+// as a whole factor allows, centred, band included, and the pointer lands where it shows.
+TEST_F(ScribbleOnAResizedScreen, TheWindowCoversTheScreenAtItsNewSizeAndTheModeIsScaledAgain) {
+  XProgram program(nullptr, {kProgram}, {"DISPLAY=" + display_});
+  ASSERT_TRUE(WaitUntil([&] { return ProgramGeometry() == "1024x768+0+0"; }, kLongWait))
+      << ProgramGeometry() << program.Errors();
+  struct Size {
+    int width;
+    int height;
+  };
+  for (const Size size : {Size{800, 600}, Size{1600, 1200}, Size{1024, 768}}) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    Shell("xrandr -s " + name);
+    EXPECT_TRUE(WaitUntil([&] { return ProgramGeometry() == name + "+0+0"; }, kLongWait))
+        << ProgramGeometry();
+    const int scale = std::max(1, std::min(size.width / kWidth, size.height / kHeight));
+    const int left = (size.width - kWidth * scale) / 2;
+    const int top = (size.height - kHeight * scale) / 2;
+    auto screenX = [&](int x) { return left + x * scale + scale / 2; };
+    auto screenY = [&](int y) { return top + y * scale + scale / 2; };
+    // Column 320 of the band, and the arrow's second row with the pointer at (600, 400).
+    EXPECT_TRUE(WaitUntil([&] { return Lit(screenX(320), screenY(kHeight - 5)); }, kLongWait));
+    Shell("xdotool mousemove " + std::to_string(screenX(600)) + " " + std::to_string(screenY(400)));
+    EXPECT_TRUE(WaitUntil([&] { return Lit(screenX(603), screenY(401)); }, kLongWait));
+  }
+  Shell("xdotool key Escape");
+  EXPECT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
+}
 
 }  // namespace
 }  // namespace karn::testing

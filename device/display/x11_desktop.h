@@ -1,8 +1,10 @@
 #pragma once
-// The X input focus where no window manager hands it out: the program's window and the
-// host's dialogs (apart, as the X headers define names like None).
+// What a window manager would do on X11 where none runs: the input focus for the program's
+// window and the host's dialogs, the window over the whole screen when the screen's size
+// changes (apart, as the X headers define names like None).
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace device {
 
@@ -18,5 +20,13 @@ bool X11FocusOnNoWindow(SDL_Window* window);
 void X11FocusWindowOnceShown(const char* name);
 // Ends that wait, the dialog answered or not.
 void X11StopFocusingWindow();
+
+// Asks the X server for the size changes of the window's screen; they come as SDL's
+// system events (which this enables).
+void X11WatchScreenSize(SDL_Window* window);
+// The screen's new size, when the event is a size change of the window's screen.
+bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width, int& height);
+// Puts the window over the whole screen of that size, at its origin.
+void X11CoverScreen(SDL_Window* window, int width, int height);
 
 }  // namespace device

@@ -1,4 +1,4 @@
-#include "device/display/x11_focus.h"
+#include "device/display/x11_desktop.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -17,6 +17,7 @@ namespace {
 
 struct X11Window {
   Display* display = nullptr;
+  Window window = 0;
   Window root = 0;
 };
 
@@ -28,7 +29,7 @@ X11Window X11WindowOf(SDL_Window* window) {
   if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
     return {};
   }
-  return X11Window{info.info.x11.display, attributes.root};
+  return X11Window{info.info.x11.display, info.info.x11.window, attributes.root};
 }
 
 // Each wait for a window to focus has its number; a wait ends when the number moves on.
@@ -141,6 +142,35 @@ bool X11FocusOnNoWindow(SDL_Window* window) {
   int revertTo = 0;
   XGetInputFocus(x11.display, &focus, &revertTo);
   return focus == None || focus == PointerRoot || focus == x11.root;
+}
+
+void X11WatchScreenSize(SDL_Window* window) {
+  const X11Window x11 = X11WindowOf(window);
+  if (x11.display == nullptr) return;
+  XWindowAttributes root;
+  if (XGetWindowAttributes(x11.display, x11.root, &root) == 0) return;
+  // Added to what SDL already asks of the root window: a client has one mask per window.
+  XSelectInput(x11.display, x11.root, root.your_event_mask | StructureNotifyMask);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width, int& height) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != ConfigureNotify) return false;
+  const X11Window x11 = X11WindowOf(window);
+  if (x11.display == nullptr || x.xconfigure.window != x11.root) return false;
+  width = x.xconfigure.width;
+  height = x.xconfigure.height;
+  return true;
+}
+
+void X11CoverScreen(SDL_Window* window, int width, int height) {
+  const X11Window x11 = X11WindowOf(window);
+  if (x11.display == nullptr || width <= 0 || height <= 0) return;
+  XMoveResizeWindow(x11.display, x11.window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(x11.display);
 }
 
 }  // namespace device
