@@ -220,20 +220,16 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWithoutAWindowManager, ::testing::Val
                          WindowManagerName);
 
 // A run-time error (an access violation, here raised from outside) shows its box over the
-// screen; Return answers it, with or without a window manager, and the program ends with the
-// run-time error's code.
+// screen with the focus, with or without a window manager; Return answers it, and the program
+// ends with the run-time error's code.
 TEST_P(ScribbleDesktop, ReturnAnswersTheRunTimeErrorBox) {
   Start();
   program_->Signal(SIGSEGV);
   ASSERT_TRUE(WaitUntil(
-      [&] {
-        return server_->Shell("xwininfo -name 'Error!'").find("IsViewable") != std::string::npos;
-      },
-      kLongWait))
-      << program_->Errors();
+      [&] { return server_->XDoTool("getwindowfocus -f getwindowname") == "Error!\n"; }, kLongWait))
+      << program_->Errors() << server_->Shell("xwininfo -name 'Error!'");
   server_->XDoTool("key Return");
-  EXPECT_TRUE(Ends(4)) << program_->ExitCode() << " "
-                       << server_->XDoTool("getwindowfocus getwindowname");
+  EXPECT_TRUE(Ends(4)) << program_->ExitCode();
   EXPECT_NE(program_->Errors().find("RunError #216"), std::string::npos) << program_->Errors();
 }
 
