@@ -80,6 +80,15 @@ xcb_window_t ShownWindowNamed(xcb_connection_t* connection, xcb_window_t root,
   return found;
 }
 
+xcb_window_t FocusWindow(xcb_connection_t* connection) {
+  xcb_get_input_focus_reply_t* reply =
+      xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  if (reply == nullptr) return XCB_WINDOW_NONE;
+  const xcb_window_t focus = reply->focus;
+  free(reply);
+  return focus;
+}
+
 void FocusWindowOnceShown(std::string name, unsigned wait) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
@@ -93,12 +102,13 @@ void FocusWindowOnceShown(std::string name, unsigned wait) {
   const xcb_atom_t check = InternedAtom(connection, "_NET_SUPPORTING_WM_CHECK");
   const bool windowManager =
       check != XCB_ATOM_NONE && !Property(connection, root, check, XCB_ATOM_WINDOW).empty();
+  // The focus can go again as the dialog settles (it maps, then is raised and drawn): it is
+  // given back until the dialog is answered.
   while (!windowManager && focusWait.load() == wait && xcb_connection_has_error(connection) == 0) {
     const xcb_window_t window = ShownWindowNamed(connection, root, name);
-    if (window != XCB_WINDOW_NONE) {
+    if (window != XCB_WINDOW_NONE && FocusWindow(connection) != window) {
       xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
       xcb_flush(connection);
-      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

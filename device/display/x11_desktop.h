@@ -14,11 +14,11 @@ bool X11WithoutWindowManager(SDL_Window* window);
 // (which hands keys to whatever window the pointer is over); false off X11.
 bool X11FocusOnNoWindow(SDL_Window* window);
 
-// Where no window manager runs to give it, gives the X input focus to the first top-level
-// window named `name` that shows on the screen DISPLAY names (a dialog of the host's), in
-// the background, on a connection of its own; off X11 nothing.
+// Where no window manager runs to give it, gives the X input focus to the top-level window
+// named `name` once it shows on the screen DISPLAY names (a dialog of the host's), and again
+// whenever it loses it, in the background, on a connection of its own; off X11 nothing.
 void X11FocusWindowOnceShown(const char* name);
-// Ends that wait, the dialog answered or not.
+// Ends that, the dialog answered.
 void X11StopFocusingWindow();
 
 // Asks the X server for the size changes of the window's screen; they come as SDL's
