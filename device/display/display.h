@@ -27,6 +27,11 @@ enum class DisplayEventKind : uint8_t {
 
 enum class PointerButton : uint8_t { None = 0, Left = 1, Middle = 2, Right = 3 };
 
+// A button's bit in DisplayEvent::buttonsHeld.
+constexpr uint8_t ButtonBit(PointerButton button) {
+  return static_cast<uint8_t>(1u << static_cast<unsigned>(button));
+}
+
 struct DisplayEvent {
   DisplayEventKind kind = DisplayEventKind::KeyDown;
   // Keys: the key's position as a USB HID keyboard usage (usage::kA, ...), the character
@@ -41,6 +46,9 @@ struct DisplayEvent {
   int32_t x = 0;
   int32_t y = 0;
   PointerButton button = PointerButton::None;
+  // Focus changes: the buttons the host's pointer holds now (ButtonBit each). A release
+  // while another window had the pointer reaches no event of this window.
+  uint8_t buttonsHeld = 0;
 };
 
 struct PaletteColour {

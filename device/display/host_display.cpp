@@ -14,6 +14,7 @@
 #include <string>
 
 #include "device/display/x11_connection.h"
+#include "device/display/x11_desktop.h"
 #include "device/process/process.h"
 
 namespace device {
@@ -120,6 +121,20 @@ PointerButton Button(uint8_t sdl) {
     default:
       return PointerButton::None;
   }
+}
+
+uint8_t ButtonsOf(uint32_t sdlState) {
+  uint8_t held = 0;
+  if (sdlState & SDL_BUTTON_LMASK) held |= ButtonBit(PointerButton::Left);
+  if (sdlState & SDL_BUTTON_MMASK) held |= ButtonBit(PointerButton::Middle);
+  if (sdlState & SDL_BUTTON_RMASK) held |= ButtonBit(PointerButton::Right);
+  return held;
+}
+
+// The buttons the host's pointer holds, asked of the host itself: SDL's own record keeps a
+// button down whose release went to another window.
+uint8_t HostButtonsHeld() {
+  return ButtonsOf(SDL_GetGlobalMouseState(nullptr, nullptr));
 }
 
 // A renderer costs a texture upload and a draw each frame: cheap on a graphics processor,
@@ -247,6 +262,7 @@ bool HostDisplay::MakeWindow(ScreenSize desktop) {
   }
   SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
   x11Connection_ = X11ConnectionOf(window_);
+  X11WatchScreenSize(window_);
   return true;
 }
 
@@ -400,12 +416,15 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       event.x = sdl.motion.x;
       event.y = sdl.motion.y;
       ToMode(event.x, event.y);
+      if (releasedElsewhere_ != 0) TakePressSdlDropped(event);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? DisplayEventKind::ButtonDown
                                                    : DisplayEventKind::ButtonUp;
       event.button = Button(sdl.button.button);
+      if (sdl.type == SDL_MOUSEBUTTONUP) releasedElsewhere_ &= ~ButtonBit(event.button);
+      if (sdl.type == SDL_MOUSEBUTTONDOWN) TakeFocusWithoutWindowManager(true);
       event.x = sdl.button.x;
       event.y = sdl.button.y;
       ToMode(event.x, event.y);
@@ -413,11 +432,16 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
     case SDL_WINDOWEVENT:
       switch (sdl.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          event.kind = DisplayEventKind::FocusLost;
-          return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          event.kind = DisplayEventKind::FocusGained;
+          event.kind = sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST
+                           ? DisplayEventKind::FocusLost
+                           : DisplayEventKind::FocusGained;
+          event.buttonsHeld = HostButtonsHeld();
+          releasedElsewhere_ = ButtonsOf(SDL_GetMouseState(nullptr, nullptr)) & ~event.buttonsHeld;
           return true;
+        case SDL_WINDOWEVENT_ENTER:
+          TakeFocusWithoutWindowManager(false);
+          return false;
         case SDL_WINDOWEVENT_MINIMIZED:
           event.kind = DisplayEventKind::Minimised;
           return true;
@@ -434,8 +458,40 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
     case SDL_QUIT:
       event.kind = DisplayEventKind::Quit;
       return true;
+    case SDL_SYSWMEVENT: {
+      // The screen changed size: where no window manager runs, nothing else makes the window
+      // cover it again. The size change of the window then scales the mode again.
+      int width = 0;
+      int height = 0;
+      if (X11ScreenSizeChange(sdl, window_, width, height) && X11WithoutWindowManager(window_)) {
+        X11CoverScreen(window_, width, height);
+      }
+      return false;
+    }
     default:
       return false;
+  }
+}
+
+// Where no window manager runs, nothing gives the focus back once another window took it:
+// a click in the window takes it, and so does the pointer entering it while no window has it.
+void HostDisplay::TakeFocusWithoutWindowManager(bool click) {
+  if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) return;
+  if (!X11WithoutWindowManager(window_)) return;
+  if (!click && !X11FocusOnNoWindow(window_)) return;
+  SDL_SetWindowInputFocus(window_);
+}
+
+// SDL drops the next press of a button it still holds: the motion that shows the host
+// holding it again becomes that press.
+void HostDisplay::TakePressSdlDropped(DisplayEvent& motion) {
+  const uint8_t pressed = releasedElsewhere_ & HostButtonsHeld();
+  for (PointerButton button : {PointerButton::Left, PointerButton::Right, PointerButton::Middle}) {
+    if ((pressed & ButtonBit(button)) == 0) continue;
+    releasedElsewhere_ &= ~ButtonBit(button);
+    motion.kind = DisplayEventKind::ButtonDown;
+    motion.button = button;
+    return;
   }
 }
 
@@ -498,13 +554,17 @@ bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
   if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);
   if (videoUp_ && !interruptedSdl) SDL_ShowCursor(SDL_ENABLE);
   // SDL shows a message box with or without its video subsystem, on an X connection of the
-  // box's own. A busy X server now and then closes a new connection before answering it:
+  // box's own; without a window manager nothing would give it the focus, and Return would
+  // not answer it. A busy X server now and then closes a new connection before answering it:
   // the box gets two more tries.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0) return true;
-    SDL_Delay(100);
+  X11FocusWindowOnceShown(caption);
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+    if (!shown) SDL_Delay(100);
   }
-  return false;
+  X11StopFocusingWindow();
+  return shown;
 }
 
 }  // namespace device

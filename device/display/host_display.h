@@ -59,6 +59,8 @@ class HostDisplay final : public Display {
   ModePlacement Placement() const;
   // A window position to the mode pixel under it, kept inside the mode.
   void ToMode(int32_t& x, int32_t& y) const;
+  void TakePressSdlDropped(DisplayEvent& motion);
+  void TakeFocusWithoutWindowManager(bool click);
 
   bool videoTried_ = false;
   bool videoUp_ = false;
@@ -71,6 +73,8 @@ class HostDisplay final : public Display {
   uint32_t modeWidth_ = 0;
   uint32_t modeHeight_ = 0;
   bool pointerShown_ = true;
+  // Buttons SDL holds that the host's pointer let go of in another window (ButtonBit each).
+  uint8_t releasedElsewhere_ = 0;
   PageConverter converter_;
   WindowSurface surface_;  // attached when frames go through the window's surface
 };

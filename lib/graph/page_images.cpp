@@ -3,6 +3,7 @@
 #include "lib/graph/page_images.h"
 
 #include "lib/graph/graph_state.h"
+#include "lib/graph/pixel_routines.h"
 #include "lib/graph/pixel_transfers.h"
 #include "lib/runtime/heap.h"
 
@@ -36,11 +37,15 @@ void SaveBothPages() {
   SwitchToOtherPage();
 }
 
+// The images replace what the pages hold, whatever write operation the program selected.
 void RestoreBothPages() {
+  const PixelRoutines selected = PixelRoutineTable;
+  SelectWriteOp(Copy);
   DrawImage(0, 0, SavedPageImages[0]);
   SwitchToOtherPage();
   DrawImage(0, 0, SavedPageImages[1]);
   SwitchToOtherPage();
+  PixelRoutineTable = selected;
 }
 
 }  // namespace karn

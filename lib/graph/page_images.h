@@ -9,7 +9,8 @@ namespace karn {
 // Alt+Tab saved them; null before it and after CloseGraphicsMode.
 extern uint8_t* SavedPageImages[2];
 
-// Both pages into SavedPageImages (replacing earlier images), and back.
+// Both pages into SavedPageImages (replacing earlier images), and back (copied whatever the
+// write operation, which stays selected).
 void SaveBothPages();
 void RestoreBothPages();
 // Frees both images.

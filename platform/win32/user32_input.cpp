@@ -93,25 +93,50 @@ void PostText(const DisplayEvent& event) {
   Post(InputWindow(), WM_CHAR, code, 1);
 }
 
+struct ButtonMessages {
+  WPARAM bit;
+  UINT down;
+  UINT up;
+};
+
+ButtonMessages MessagesOf(device::PointerButton button) {
+  switch (button) {
+    case device::PointerButton::Right:
+      return {MK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP};
+    case device::PointerButton::Middle:
+      return {MK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP};
+    default:
+      return {MK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP};
+  }
+}
+
+// A button goes down or up: the buttons held change, then the message goes out with them.
+void PostButton(device::PointerButton button, bool down, POINT position) {
+  const ButtonMessages messages = MessagesOf(button);
+  held.buttons = down ? held.buttons | messages.bit : held.buttons & ~messages.bit;
+  Post(InputWindow(), down ? messages.down : messages.up, MouseKeyState(),
+       PointParameter(position));
+}
+
 void PostPointer(const DisplayEvent& event) {
   const POINT position = MovePointer(event.x, event.y);
-  UINT message = WM_MOUSEMOVE;
   if (event.kind != DisplayEventKind::PointerMotion) {
-    const bool down = event.kind == DisplayEventKind::ButtonDown;
-    WPARAM bit = MK_LBUTTON;
-    message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    if (event.button == device::PointerButton::Right) {
-      bit = MK_RBUTTON;
-      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    } else if (event.button == device::PointerButton::Middle) {
-      bit = MK_MBUTTON;
-      message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    }
-    held.buttons = down ? held.buttons | bit : held.buttons & ~bit;
-  } else {
-    DropUnreadPointerMove();
+    PostButton(event.button, event.kind == DisplayEventKind::ButtonDown, position);
+    return;
   }
-  Post(InputWindow(), message, MouseKeyState(), PointParameter(position));
+  DropUnreadPointerMove();
+  Post(InputWindow(), WM_MOUSEMOVE, MouseKeyState(), PointParameter(position));
+}
+
+// On a focus change the buttons held become the host pointer's: a button released while
+// another window had the pointer goes up here, with its message.
+void FollowHostButtons(uint8_t hostButtons) {
+  using device::PointerButton;
+  for (PointerButton button : {PointerButton::Left, PointerButton::Right, PointerButton::Middle}) {
+    const bool hostDown = (hostButtons & device::ButtonBit(button)) != 0;
+    const bool heldDown = (held.buttons & MessagesOf(button).bit) != 0;
+    if (hostDown != heldDown) PostButton(button, hostDown, PointerPosition());
+  }
 }
 
 }  // namespace
@@ -133,7 +158,7 @@ void PostDeviceEvent(const DisplayEvent& event) {
       break;
     case DisplayEventKind::FocusLost:
       for (bool& down : held.keyDown) down = false;
-      held.buttons = 0;
+      FollowHostButtons(event.buttonsHeld);
       Post(window, WM_NCACTIVATE, FALSE, 0);
       Post(window, WM_ACTIVATE, WA_INACTIVE, 0);
       break;
@@ -141,6 +166,7 @@ void PostDeviceEvent(const DisplayEvent& event) {
       LONG width = 0;
       LONG height = 0;
       ScreenSize(width, height);
+      FollowHostButtons(event.buttonsHeld);
       Post(window, WM_NCACTIVATE, TRUE, 0);
       Post(window, WM_ACTIVATE, WA_ACTIVE, 0);
       Post(window, WM_SIZE, SIZE_RESTORED,

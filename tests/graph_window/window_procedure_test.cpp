@@ -148,41 +148,52 @@ TEST_F(WindowProcedure, ButtonMessagesSetAndClearTheirFlags) {
 
 // Alt+Tab (Tab released with Alt held), loss of activation (the program waits inside it
 // until the reactivation comes), restore of the window: the input as the display brings it.
+// The pages come back whatever the write operation (scribble draws with Xor), whether the
+// system wiped them while the program was away or they survived; the operation stays.
 TEST_F(WindowProcedure, AltTabAwayAndBackPutsBothPagesBackAndDrawingWorksAgain) {
   using device::usage::kLeftAlt;
   using device::usage::kTab;
-  PaintPages();
-  SelectActivePage(1);
-  Push(Key(true, kLeftAlt, device::kModAlt));
-  Push(Key(true, kTab, device::kModAlt));
-  Push(Key(false, kTab, device::kModAlt));
-  Push(Plain(device::DisplayEventKind::FocusLost));
+  for (const uint32_t op : {Copy, Xor}) {
+    for (const bool pagesWiped : {true, false}) {
+      SCOPED_TRACE(std::string(op == Copy ? "Copy" : "Xor") +
+                   (pagesWiped ? ", pages wiped" : ", pages kept"));
+      PaintPages();
+      SelectActivePage(1);
+      SelectWriteOp(op);
+      Push(Key(true, kLeftAlt, device::kModAlt));
+      Push(Key(true, kTab, device::kModAlt));
+      Push(Key(false, kTab, device::kModAlt));
+      Push(Plain(device::DisplayEventKind::FocusLost));
 
-  // Code that runs while the program is away, and what the system does to the pages.
-  std::vector<int32_t> resultsWhileAway;
-  int waits = 0;
-  display_.onWait = [&] {
-    if (AppActive) return;  // not yet away
-    ResultCode = 0;
-    DrawLine(0, 0, 10, 0);
-    resultsWhileAway.push_back(QueryResult());
-    if (++waits == 1) {
-      WipePages(0x55);
-      Push(Key(false, kLeftAlt));
-      Push(Plain(device::DisplayEventKind::FocusGained));
+      // Code that runs while the program is away, and what the system does to the pages.
+      std::vector<int32_t> resultsWhileAway;
+      int waits = 0;
+      display_.onWait = [&] {
+        if (AppActive) return;  // not yet away
+        ResultCode = 0;
+        DrawLine(0, 0, 10, 0);
+        resultsWhileAway.push_back(QueryResult());
+        if (++waits == 1) {
+          if (pagesWiped) WipePages(0x55);
+          Push(Key(false, kLeftAlt));
+          Push(Plain(device::DisplayEventKind::FocusGained));
+        }
+      };
+      EXPECT_FALSE(IsKeyWaiting());  // returns only once the program is back
+      display_.onWait = nullptr;
+      EXPECT_TRUE(AppActive);
+      EXPECT_EQ(resultsWhileAway, std::vector<int32_t>{1});
+      EXPECT_TRUE(PagesArePainted());
+      EXPECT_EQ(QueryActivePage(), 1);
+      EXPECT_EQ(WindowKeyCount, 0);  // Alt and Alt+Tab are system keys: no key codes
+
+      ResultCode = 0;
+      const uint8_t before = PixelOf(1, 5, 0);
+      DrawLine(0, 0, 10, 0);
+      EXPECT_EQ(QueryResult(), 0);
+      EXPECT_EQ(PixelOf(1, 5, 0), op == Copy ? 15 : before ^ 15);
     }
-  };
-  EXPECT_FALSE(IsKeyWaiting());  // returns only once the program is back
-  EXPECT_TRUE(AppActive);
-  EXPECT_EQ(resultsWhileAway, std::vector<int32_t>{1});
-  EXPECT_TRUE(PagesArePainted());
-  EXPECT_EQ(QueryActivePage(), 1);
-  EXPECT_EQ(WindowKeyCount, 0);  // Alt and Alt+Tab are system keys: no key codes
-
-  ResultCode = 0;
-  DrawLine(0, 0, 10, 0);
-  EXPECT_EQ(QueryResult(), 0);
-  EXPECT_EQ(PixelOf(1, 5, 0), 15);
+  }
 }
 
 TEST_F(WindowProcedure, ASecondLossOfActivationWhileAwayKeepsTheSavedRoutines) {

@@ -167,6 +167,35 @@ TEST_F(WindowTest, FocusLossAndRegainArriveAsActivationAndARestoredSize) {
                  "focus lost and regained");
 }
 
+TEST_F(WindowTest, OnEveryFocusChangeTheButtonsFollowTheHostPointer) {
+  using device::ButtonBit;
+  using device::PointerButton;
+  OpenWindow();
+  auto focus = [](DisplayEventKind kind, uint8_t hostButtons) {
+    device::DisplayEvent event = Plain(kind);
+    event.buttonsHeld = hostButtons;
+    return event;
+  };
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 10, 20, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 10, 20, PointerButton::Right));
+  // Away with both held; the left one let go in the other window, the right one still held.
+  display_.Push(focus(DisplayEventKind::FocusLost, ButtonBit(PointerButton::Right)));
+  // Back: the right one let go while away, the middle one pressed elsewhere and held.
+  display_.Push(focus(DisplayEventKind::FocusGained, ButtonBit(PointerButton::Middle)));
+  Pump();
+  ExpectSequence({{WM_LBUTTONDOWN, kBoth, MK_LBUTTON, (20 << 16) | 10},
+                  {WM_RBUTTONDOWN, kBoth, MK_LBUTTON | MK_RBUTTON, (20 << 16) | 10},
+                  {WM_LBUTTONUP, kBoth, MK_RBUTTON, (20 << 16) | 10},
+                  {WM_NCACTIVATE, kWParam, FALSE, 0},
+                  {WM_ACTIVATE, kWParam, WA_INACTIVE, 0},
+                  {WM_RBUTTONUP, kBoth, 0, (20 << 16) | 10},
+                  {WM_MBUTTONDOWN, kBoth, MK_MBUTTON, (20 << 16) | 10},
+                  {WM_NCACTIVATE, kWParam, TRUE, 0},
+                  {WM_ACTIVATE, kWParam, WA_ACTIVE, 0},
+                  {WM_SIZE, kBoth, SIZE_RESTORED, (768 << 16) | 1024}},
+                 "buttons across focus changes");
+}
+
 TEST_F(WindowTest, ACloseRequestIsAMessageThatTheProcedureMayRefuse) {
   HWND window = OpenWindow();
   display_.Push(Plain(DisplayEventKind::CloseRequest));
