@@ -18,6 +18,7 @@
 #include "lib/graph/window_procedure.h"
 #include "lib/runtime/flavour_mark.h"
 #include "lib/runtime/run_error.h"
+#include "lib/runtime/run_error_report.h"
 
 // A module of the Win32 flavour (lib/runtime/flavour_mark.h).
 [[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_win32;
