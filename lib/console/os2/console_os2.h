@@ -1,7 +1,8 @@
 #pragma once
-// What the OS/2 back end of the console module has beyond the module interface
-// (lib/console/console.h): text modes, the cursor in the window (MoveCursor, the position
-// queries, hiding and showing it) and ClearWindow.
+// OS/2 flavour only (karn_console_os2): what the OS/2 back end of the console module has
+// beyond the module interface (lib/console/console.h): text modes, the cursor in the window
+// (MoveCursor, the position queries, hiding and showing it) and ClearWindow. A Win32-flavour
+// program does not link these.
 
 #include <cstdint>
 

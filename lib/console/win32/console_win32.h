@@ -1,6 +1,7 @@
 #pragma once
-// The Windows back end of the console module: what it has beyond the module interface
-// (lib/console/console.h).
+// Win32 flavour only (karn_console_win32): what the Windows back end of the console module
+// has beyond the module interface (lib/console/console.h). An OS/2-flavour program does not
+// link these.
 //
 // Output: ordinary program output goes unchanged to the standard output handle, where the
 // console processes control characters and wraps at the end of the buffer line;
