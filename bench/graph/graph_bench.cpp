@@ -17,8 +17,10 @@
 
 #include "lib/graph/graph_state.h"
 #include "lib/graph/lines.h"
+#include "lib/graph/mode_fields.h"
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/pixel_transfers.h"
+#include "lib/graph/routine_installation.h"
 #include "lib/graph/seed_fill.h"
 
 namespace {

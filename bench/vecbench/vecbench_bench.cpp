@@ -21,6 +21,7 @@
 #include "bench/vecbench/kernel_sequences.h"
 #include "bench/vecbench/reference_kernels.h"
 #include "lib/timing/cpu_speed.h"
+#include "lib/timing/speed_measurement.h"
 #include "lib/timing/stopwatch.h"
 #include "platform/x86/processor.h"
 

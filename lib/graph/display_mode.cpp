@@ -1,19 +1,24 @@
 #include "lib/graph/display_mode.h"
 
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/window_keys.h"
 #include "lib/graph/colours.h"
 #include "lib/graph/display_objects.h"
 #include "lib/graph/drawing_state.h"
 #include "lib/graph/graph_state.h"
+#include "lib/graph/graphics_window.h"
 #include "lib/graph/lines.h"
+#include "lib/graph/mode_fields.h"
 #include "lib/graph/page_images.h"
 #include "lib/graph/palette.h"
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/program_path.h"
+#include "lib/graph/routine_installation.h"
 #include "lib/graph/text_settings.h"
 #include "lib/graph/window_procedure.h"
 #include "lib/runtime/flavour_mark.h"
 #include "lib/runtime/run_error.h"
+#include "lib/runtime/run_error_report.h"
 
 // A module of the Win32 flavour (lib/runtime/flavour_mark.h).
 [[gnu::used]] static constexpr const char* kFlavourMark = &karn_flavour_win32;

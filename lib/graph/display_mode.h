@@ -6,13 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/user32.h"
-
 namespace karn {
-
-// The window of the open (or last) mode; null before the first mode set.
-extern win32::HWND GraphicsWindow;
-extern bool WindowClassRegistered;
 
 // Start-up of the graphics library: no mode, the DirectDraw object created, the default
 // font and alignment selected.
@@ -36,12 +30,5 @@ void SelectFillPattern(uint32_t pattern, uint32_t colour);
 // What every mode set applies: standard colours, the palette (8 bits), full-screen viewport,
 // solid thin lines, white drawing, black fill and background, no keying, font and alignment.
 void ApplyDrawingDefaults();
-
-// The pop-up window for a mode set, shown; null when the class or the window cannot be made.
-win32::HWND CreateGraphicsWindow();
-
-// Exclusive level, display mode, primary surface and back buffer, their addresses, pitch and
-// pixel format, the default palette. False at the first step that fails (what was done stays).
-bool OpenDisplaySurfaces(win32::HWND window, int32_t width, int32_t height, int32_t bitsPerPixel);
 
 }  // namespace karn

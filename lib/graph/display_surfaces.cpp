@@ -6,6 +6,7 @@
 #include "lib/graph/display_mode.h"
 #include "lib/graph/display_objects.h"
 #include "lib/graph/graph_state.h"
+#include "lib/graph/graphics_window.h"
 #include "lib/graph/palette.h"
 
 namespace karn {

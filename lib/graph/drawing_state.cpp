@@ -4,6 +4,7 @@
 
 #include "lib/graph/graph_state.h"
 #include "lib/graph/pixel_routines.h"
+#include "lib/graph/routine_installation.h"
 
 namespace karn {
 namespace {

@@ -1,4 +1,5 @@
 #include "lib/graph/graph_state.h"
+#include "lib/graph/mode_fields.h"
 
 namespace karn {
 

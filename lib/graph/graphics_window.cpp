@@ -1,5 +1,6 @@
 // The pop-up window of a mode set.
 
+#include "lib/graph/graphics_window.h"
 #include "lib/graph/display_mode.h"
 #include "lib/graph/program_path.h"
 #include "lib/graph/window_procedure.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lib/graph/graph_state.h"
+#include "lib/graph/line_tracing.h"
 #include "lib/graph/pixel_routines.h"
 
 namespace karn {

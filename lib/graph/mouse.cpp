@@ -1,6 +1,8 @@
 #include "lib/graph/mouse.h"
 
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/window_keys.h"
 #include "lib/graph/window_procedure.h"
 #include "platform/win32/console.h"
 #include "platform/win32/kernel32.h"

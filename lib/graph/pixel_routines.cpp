@@ -2,6 +2,7 @@
 
 #include "lib/graph/graph_state.h"
 #include "lib/graph/pixel_members.h"
+#include "lib/graph/routine_installation.h"
 
 namespace karn {
 

@@ -41,17 +41,6 @@ void NotInitialisedStub(int32_t offset, int32_t y, int32_t count, const uint8_t*
 void NotInitialisedStub(int32_t offset, int32_t y, int32_t count, uint8_t* destination);
 void NotInitialisedStub(int32_t x1, int32_t x2, int32_t y);
 
-// Puts NotInitialisedStub into every slot.
-void InstallNotInitialisedStubs();
-
-// The members for a mode of `bytesPerPixel` bytes: copy spans and the span reader always;
-// page clear, copy pixel writer, pixel reader and span filler for 1 to 4 bytes (for another
-// size those four slots keep what they hold).
-void InstallPixelRoutines(int32_t bytesPerPixel);
-
-// The state before any mode: stubs in every slot, no depth, no pitch, ModeWasSet false.
-void ResetToNoMode();
-
 // pixelWrite gets the member for (op, BytesPerPixel) and spanWrite the span member for op.
 // op above 3: ResultCode 5 and nothing changes. Without a page to draw on (no mode, or
 // drawing disabled) the stubs stay and ResultCode is 1.

@@ -1,6 +1,7 @@
 #include "lib/graph/window_procedure.h"
 
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/window_keys.h"
 #include "lib/graph/display_objects.h"
 #include "lib/graph/drawing_state.h"
 #include "lib/graph/graph_state.h"

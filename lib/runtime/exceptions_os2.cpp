@@ -2,6 +2,7 @@
 
 #include "lib/runtime/exceptions.h"
 #include "lib/runtime/run_error.h"
+#include "lib/runtime/run_error_report.h"
 #include "platform/os2/exception_services.h"
 
 namespace karn {

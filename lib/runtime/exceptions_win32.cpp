@@ -4,6 +4,7 @@
 
 #include "lib/runtime/exceptions.h"
 #include "lib/runtime/run_error.h"
+#include "lib/runtime/run_error_report.h"
 #include "lib/runtime/startup.h"
 #include "lib/runtime/window_system_calls.h"
 #include "platform/win32/kernel32_exceptions.h"

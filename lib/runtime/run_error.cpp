@@ -5,6 +5,8 @@
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/process_end.h"
+#include "lib/runtime/run_error_report.h"
+#include "lib/runtime/runtime_started.h"
 #include "lib/runtime/startup.h"
 
 namespace karn {

@@ -38,24 +38,10 @@ extern uint32_t ErrorAddress;
 // being shown ends the process at once, after a plain report on the error stream.
 [[noreturn]] void RunErrorAt(int32_t number, uintptr_t codeAddress);
 
-// The same at a code address already taken relative to the executable's load address (as
-// the platform's exception services report it), so that `addr2line -e PROGRAM 0xXXXXXXXX`
-// names the source line.
-[[noreturn]] void RunErrorAtOffset(int32_t number, uint32_t codeOffset);
-
 // The address of the calling instruction for a return address taken with
 // __builtin_return_address(0): one byte back lies inside the call.
 inline uintptr_t CallerAddress(void* returnAddress) {
   return reinterpret_cast<uintptr_t>(returnAddress) - 1;
 }
-
-// "RunError #" n " at " 8 upper-case hex digits, CR LF, NUL-terminated.
-void FormatRunErrorMessage(int32_t number, uint32_t address, char (&text)[40]);
-
-// Tells on the error stream that the program used `what` before calling the start-up
-// `startUp`, e.g. "Karn: OpenGraphicsMode was called before StartGraphicsLibrary: call
-// karn::StartGraphicsLibrary() first." A run-time error raised before StartRuntime says it
-// the same way before its own report.
-void ReportMissingStartUp(std::string_view what, std::string_view startUp);
 
 }  // namespace karn

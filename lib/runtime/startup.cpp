@@ -8,6 +8,7 @@
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/run_error.h"
+#include "lib/runtime/runtime_started.h"
 #include "lib/runtime/text_channel.h"
 
 namespace karn {

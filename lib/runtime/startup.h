@@ -13,11 +13,4 @@ extern const bool IsConsoleProgram;
 // fault handlers and prepares the standard text channels.
 void StartRuntime();
 
-// Whether StartRuntime has run.
-extern bool RuntimeStarted;
-
-// Floating-point unit: round to nearest, 64-bit precision; invalid operation, division by
-// zero and overflow trap; underflow, denormal operands and inexact results do not.
-void SetUpFloatingPointUnit();
-
 }  // namespace karn

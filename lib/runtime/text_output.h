@@ -1,15 +1,18 @@
 #pragma once
 // Text output statements on the standard output channel. Each Write or WriteLine is one
 // statement: its items are formatted, transferred through the channel's write callback in
-// one piece, and the I/O check follows. Line ends are CR LF. Items: strings and characters,
-// Padded strings, Unsigned and Signed decimals and Fixed reals, each with a field width
-// (positive pads before, negative after).
+// one piece, and the I/O check follows. Line ends are CR LF. Items: strings and characters
+// (char), plain integers of up to 32 bits (in decimal), Padded strings, Unsigned and Signed
+// decimals and Fixed reals, each with a field width (positive pads before, negative after).
+// Any other item (a bool, a real without its field, a 64-bit integer) does not compile.
 //
 //   WriteLine("Simple  =", Fixed{seconds, 5, 2}, " sec.");
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/number_format.h"
@@ -39,8 +42,33 @@ struct Fixed {
 inline void AppendItem(std::string& out, std::string_view text) {
   out += text;
 }
-inline void AppendItem(std::string& out, char c) {
+// Only a char is a character: an integer, a bool or an enumeration does not become one.
+template <std::same_as<char> Character>
+void AppendItem(std::string& out, Character c) {
   out += c;
+}
+// A plain integer prints as Signed or Unsigned of its value, without a width.
+template <std::integral Integer>
+requires(!std::same_as<Integer, char>) void AppendItem(std::string& out, Integer value) {
+  static_assert(!std::same_as<Integer, bool>,
+                "Write and WriteLine print no bool: write a string for each value");
+  static_assert(!std::same_as<Integer, wchar_t> && !std::same_as<Integer, char8_t> &&
+                    !std::same_as<Integer, char16_t> && !std::same_as<Integer, char32_t>,
+                "Write and WriteLine print 8-bit characters only (char)");
+  static_assert(sizeof(Integer) <= sizeof(int32_t),
+                "Write and WriteLine print integers of up to 32 bits: narrow the value and "
+                "pass it as Signed{} or Unsigned{}");
+  if constexpr (std::is_signed_v<Integer>) {
+    out += FormatSigned(value);
+  } else {
+    out += FormatUnsigned(value);
+  }
+}
+// A real needs its field: Fixed{value, width, decimals}.
+template <std::floating_point Real>
+void AppendItem(std::string&, Real) {
+  static_assert(!std::floating_point<Real>,
+                "Write and WriteLine print a real as Fixed{value, width, decimals}");
 }
 inline void AppendItem(std::string& out, const Padded& item) {
   out += PadToWidth(item.text, item.width);

@@ -3,6 +3,7 @@
 // compiler can neither inline nor change.
 
 #include "lib/timing/cpu_speed.h"
+#include "lib/timing/speed_measurement.h"
 
 namespace karn {
 

@@ -2,6 +2,7 @@
 
 #include "lib/timing/cpu_identification.h"
 #include "lib/timing/run_clock.h"
+#include "lib/timing/speed_measurement.h"
 #include "lib/timing/stopwatch.h"
 #include "lib/timing/time_base.h"
 #include "platform/x86/processor.h"

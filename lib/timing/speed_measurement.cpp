@@ -1,6 +1,7 @@
 // The two ways of measuring the clock: the bit-scan loop of known cost and the
 // time-stamp counter against the time base.
 
+#include "lib/timing/speed_measurement.h"
 #include "lib/timing/cpu_speed.h"
 #include "lib/timing/time_base.h"
 

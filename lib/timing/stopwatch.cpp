@@ -1,6 +1,7 @@
 #include "lib/timing/stopwatch.h"
 
 #include "lib/timing/cpu_speed.h"
+#include "lib/timing/speed_measurement.h"
 #include "lib/timing/time_base.h"
 
 namespace karn {

@@ -8,6 +8,7 @@
 
 #include "device/terminal/fake_terminal.h"
 #include "lib/console/console.h"
+#include "lib/console/os2/back_end_state.h"
 #include "lib/console/os2/console_os2.h"
 #include "lib/runtime/text_input.h"
 #include "lib/runtime/text_output.h"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "lib/console/os2/back_end_state.h"
 #include "platform/os2/kbd_key_info.h"
 #include "tests/console_os2/console_fixture.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lib/console/os2/back_end_state.h"
 #include "tests/console_os2/console_fixture.h"
 
 namespace karn::testing {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/console/win32/console_reader.h"
 #include "lib/graph/mouse.h"
 #include "tests/console_win32/console_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lib/console/win32/console_reader.h"
 #include "platform/win32/console.h"
 #include "platform/win32/console_device.h"
 #include "platform/win32/fake_console.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device/terminal/key_event.h"
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
 #include "platform/win32/synch.h"
 #include "tests/console_win32/console_fixture.h"

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "device/terminal/key_event.h"
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/screen_model.h"
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/text_input.h"
 #include "lib/runtime/text_output.h"

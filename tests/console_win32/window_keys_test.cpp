@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/window_keys.h"
 #include "lib/console/win32/window_messages.h"
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/startup.h"

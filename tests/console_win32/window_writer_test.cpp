@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "lib/console/win32/screen_model.h"
 #include "tests/console_win32/console_fixture.h"
 
 namespace karn::testing {

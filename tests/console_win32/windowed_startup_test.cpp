@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/screen_model.h"
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/startup.h"
 #include "platform/win32/console.h"

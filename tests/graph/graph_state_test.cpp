@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/graph/mode_fields.h"
 #include "tests/graph/test_mode.h"
 
 namespace karn::testing {

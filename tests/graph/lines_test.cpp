@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/graph/graph_state.h"
+#include "lib/graph/line_tracing.h"
 #include "lib/graph/pixel_routines.h"
 #include "tests/graph/test_mode.h"
 

@@ -8,6 +8,7 @@
 #include "lib/graph/graph_state.h"
 #include "lib/graph/lines.h"
 #include "lib/graph/pixel_transfers.h"
+#include "lib/graph/routine_installation.h"
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
 

@@ -8,7 +8,9 @@
 #include "lib/graph/colours.h"
 #include "lib/graph/graph_state.h"
 #include "lib/graph/lines.h"
+#include "lib/graph/mode_fields.h"
 #include "lib/graph/pixel_routines.h"
+#include "lib/graph/routine_installation.h"
 #include "lib/graph/text_settings.h"
 #include "platform/win32/ddraw_display.h"
 

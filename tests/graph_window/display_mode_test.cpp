@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "lib/console/win32/window_keys.h"
 #include "lib/graph/colours.h"
+#include "lib/graph/graphics_window.h"
 #include "lib/graph/lines.h"
 #include "lib/graph/palette.h"
 #include "lib/graph/pixel_routines.h"

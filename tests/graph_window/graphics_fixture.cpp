@@ -1,4 +1,6 @@
 #include "tests/graph_window/graphics_fixture.h"
+#include "lib/console/win32/window_keys.h"
+#include "lib/graph/graphics_window.h"
 
 namespace karn::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include "lib/graph/display_mode.h"
 #include "lib/graph/display_objects.h"
 #include "lib/graph/graph_state.h"
+#include "lib/graph/graphics_window.h"
 #include "lib/graph/mouse.h"
 #include "lib/graph/window_procedure.h"
 #include "lib/runtime/startup.h"

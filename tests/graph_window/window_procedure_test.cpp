@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/console/win32/window_keys.h"
+#include "lib/graph/graphics_window.h"
 #include "lib/graph/lines.h"
 #include "lib/graph/page_images.h"
 #include "lib/graph/pixel_routines.h"

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "lib/runtime/run_error.h"
+#include "lib/runtime/run_error_report.h"
 #include "tests/runtime/runtime_test_support.h"
 
 namespace karn::testing {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "lib/runtime/real48.h"
+#include "lib/runtime/runtime_started.h"
 #include "lib/runtime/startup.h"
 
 namespace karn::testing {

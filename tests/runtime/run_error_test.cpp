@@ -13,6 +13,8 @@
 #include <string>
 
 #include "lib/runtime/heap.h"
+#include "lib/runtime/run_error_report.h"
+#include "lib/runtime/runtime_started.h"
 #include "lib/runtime/startup.h"
 #include "lib/runtime/text_output.h"
 #include "tests/runtime/runtime_test_support.h"

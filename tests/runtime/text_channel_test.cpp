@@ -166,5 +166,18 @@ TEST_F(Channels, EachStatementIsOneTransferWithItsItemsAndACrLf) {
   EXPECT_EQ(IoStatus, 0u);
 }
 
+// A plain integer is a number, as Signed or Unsigned of its value without a width; a char
+// stays a character.
+TEST_F(Channels, APlainIntegerPrintsInDecimalAndACharAsItself) {
+  StandardOutput.mode = ChannelMode::Output;
+  StandardOutput.write = WriteToOutput;
+  const int32_t negative = -7;
+  const uint32_t large = 4000000000u;
+  const uint8_t keyCode = 27;
+  const int16_t zero = 0;
+  WriteLine(negative, '|', large, '|', keyCode, '|', zero, '|', 42, '|', 'A');
+  EXPECT_EQ(output, "-7|4000000000|27|0|42|A\r\n");
+}
+
 }  // namespace
 }  // namespace karn::testing

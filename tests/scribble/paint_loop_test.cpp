@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/scribble/scribble.h"
+#include "lib/console/win32/window_keys.h"
 #include "lib/graph/mouse.h"
 #include "tests/graph_window/graphics_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/timing/cpu_identification.h"
+#include "lib/timing/speed_measurement.h"
 #include "tests/timing/fake_machine.h"
 
 namespace karn::testing {

@@ -8,6 +8,7 @@
 #include "lib/timing/cpu_speed.h"
 #include "lib/timing/delay.h"
 #include "lib/timing/run_clock.h"
+#include "lib/timing/speed_measurement.h"
 #include "lib/timing/time_base.h"
 #include "lib/timing/time_base_win32.h"
 #include "platform/win32/kernel32_timing.h"

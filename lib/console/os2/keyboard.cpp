@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "lib/console/back_end.h"
+#include "lib/console/os2/back_end_state.h"
 #include "lib/console/os2/console_os2.h"
 #include "platform/os2/kbdcalls.h"
 

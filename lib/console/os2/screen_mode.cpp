@@ -1,5 +1,6 @@
 // The OS/2 back end's screen model: video mode, text window, start-up attribute.
 
+#include "lib/console/os2/back_end_state.h"
 #include "lib/console/os2/console_os2.h"
 
 namespace karn {

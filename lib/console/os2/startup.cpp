@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lib/console/os2/back_end_state.h"
 #include "lib/console/os2/console_os2.h"
 #include "lib/runtime/flavour_mark.h"
 

@@ -1,6 +1,7 @@
 // The OS/2 back end's output: every character placed by the writer itself with the video
 // services, inside the text window.
 
+#include "lib/console/os2/back_end_state.h"
 #include "lib/console/os2/console_os2.h"
 #include "platform/os2/viocalls.h"
 

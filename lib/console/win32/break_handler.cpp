@@ -1,5 +1,6 @@
 // The console control handler, on the system's control-handler thread.
 
+#include "lib/console/win32/break_handler.h"
 #include "lib/console/win32/console_win32.h"
 #include "lib/runtime/text_output.h"
 

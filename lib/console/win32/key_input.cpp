@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
 #include "lib/console/win32/key_queue.h"
+#include "lib/console/win32/window_keys.h"
 #include "lib/console/win32/window_messages.h"
 #include "lib/runtime/exit_chain.h"
 #include "platform/win32/synch.h"

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <iterator>
 
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
 #include "lib/console/win32/key_queue.h"
 #include "platform/win32/console.h"

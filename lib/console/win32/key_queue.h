@@ -1,6 +1,6 @@
 #pragma once
 // The key queue's operations (KeyQueue, KeyCount and KeySemaphore are declared with the
-// module's state in console_win32.h). Private to lib/console/win32.
+// reader's state in console_reader.h). Private to lib/console/win32.
 
 #include <cstdint>
 #include <mutex>

@@ -1,5 +1,6 @@
 // ConsoleReaderThread: console input records into key codes and console mouse state.
 
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
 #include "lib/console/win32/key_queue.h"
 #include "platform/win32/console.h"

@@ -1,5 +1,6 @@
 // The Windows back end's screen model: size, mode word, text window, attribute, cursor.
 
+#include "lib/console/win32/screen_model.h"
 #include "lib/console/win32/console_handles.h"
 #include "lib/console/win32/console_win32.h"
 #include "platform/win32/console.h"

@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "lib/console/back_end.h"
+#include "lib/console/win32/break_handler.h"
 #include "lib/console/win32/console_handles.h"
+#include "lib/console/win32/console_reader.h"
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/screen_model.h"
 #include "lib/runtime/exit_chain.h"
 #include "lib/runtime/flavour_mark.h"
 #include "lib/runtime/startup.h"

@@ -2,6 +2,7 @@
 
 #include "lib/console/win32/console_handles.h"
 #include "lib/console/win32/console_win32.h"
+#include "lib/console/win32/screen_model.h"
 #include "platform/win32/console.h"
 
 namespace karn {
