@@ -129,7 +129,10 @@ bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBoun
   return false;
 }
 
-void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+namespace {
+
+// The tracer itself, inlined into the stroke that needs no clipping.
+[[gnu::always_inline]] inline void Trace(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   uint32_t pattern = LinePattern;
   if (y1 > y2) {
     std::swap(x1, x2);
@@ -175,10 +178,16 @@ void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   }
 }
 
+}  // namespace
+
+void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Trace(x1, y1, x2, y2);
+}
+
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const LineBounds bounds = ViewportBounds();
   if (LineThickness != 3 && Inside(x1, y1, bounds) && Inside(x2, y2, bounds)) {
-    TraceLine(x1, y1, x2, y2);  // a stroke wholly inside: nothing to clip
+    Trace(x1, y1, x2, y2);  // a stroke wholly inside: nothing to clip
     return;
   }
   ClipAndTrace(x1, y1, x2, y2, bounds);
