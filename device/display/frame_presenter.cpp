@@ -25,6 +25,7 @@ uint64_t FramePresenter::UntilDue(uint64_t now) const {
 
 void FramePresenter::Forget() {
   remembered_ = false;
+  quietLooks_ = 0;
   nextPresent_ = 0;
   nextLook_ = 0;
 }
@@ -85,7 +86,10 @@ bool FramePresenter::Tick(Display& display, const PageView& page, uint64_t now) 
   if (page.memory == nullptr || now < nextPresent_ || now < nextLook_) return false;
   PageRect changed;
   if (!Changed(page, changed)) {
-    nextLook_ = now + kFrameIntervalNanoseconds;
+    // A frame, two, four, then the quiet interval.
+    const uint64_t wait = kFrameIntervalNanoseconds << std::min<uint32_t>(quietLooks_, 3);
+    nextLook_ = now + std::min(wait, kQuietLookIntervalNanoseconds);
+    ++quietLooks_;
     return false;
   }
   display.Present(page, changed);
@@ -95,6 +99,7 @@ bool FramePresenter::Tick(Display& display, const PageView& page, uint64_t now) 
   nextPresent_ =
       onGrid ? nextPresent_ + kFrameIntervalNanoseconds : now + kFrameIntervalNanoseconds;
   nextLook_ = nextPresent_;
+  quietLooks_ = 0;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win32/ddraw_objects.h"
+#include "platform/win32/window_system.h"
 
 namespace win32::ddraw_detail {
 
@@ -34,6 +35,7 @@ HRESULT Palette::GetEntries(DWORD, DWORD base, DWORD count, PALETTEENTRY* entrie
 HRESULT Palette::SetEntries(DWORD, DWORD base, DWORD count, const PALETTEENTRY* entries) {
   if (entries == nullptr || base > 256 || count > 256 - base) return DDERR_INVALIDPARAMS;
   std::memcpy(entries_ + base, entries, count * sizeof(PALETTEENTRY));
+  window_system::PageMayChange();
   return DD_OK;
 }
 

@@ -2,6 +2,7 @@
 // its back buffer.
 
 #include "platform/win32/ddraw_objects.h"
+#include "platform/win32/window_system.h"
 
 namespace win32::ddraw_detail {
 namespace {
@@ -64,6 +65,7 @@ HRESULT Surface::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** attached
 HRESULT Surface::Unlock(void*) {
   HRESULT result = locked_ ? DD_OK : DDERR_NOTLOCKED;
   locked_ = false;
+  window_system::PageMayChange();
   return result;
 }
 
@@ -73,6 +75,7 @@ HRESULT Surface::SetPalette(IDirectDrawPalette* palette) {
   if (palette != nullptr) palette->AddRef();
   if (palette_ != nullptr) palette_->Release();
   palette_ = palette;
+  window_system::PageMayChange();
   return DD_OK;
 }
 

@@ -83,7 +83,7 @@ uint32_t MillisecondsUntilFrameDue() {
   return static_cast<uint32_t>((Held().presenter.UntilDue(now) + 999'999u) / 1'000'000u);
 }
 
-void InputArrived() {
+void PageMayChange() {
   Held().presenter.Prompt();
 }
 

@@ -17,8 +17,9 @@ namespace win32 {
 namespace user32_detail {
 namespace {
 
-// The longest a blocking call waits on the device before it looks at the screen again.
-constexpr uint32_t kLongestWaitMilliseconds = 17;
+// The longest a blocking call waits on the device before it looks at the screen again (the
+// presenter's quiet look interval).
+constexpr uint32_t kLongestWaitMilliseconds = 100;
 
 // A posted message and, for a key-down, the character TranslateMessage makes of it (0 for
 // none).
@@ -114,7 +115,7 @@ bool PumpDevice(uint32_t timeoutMilliseconds) {
     PostDeviceEvent(event);
     came = true;
   }
-  if (came) window_system::InputArrived();
+  if (came) window_system::PageMayChange();
   return came;
 }
 
@@ -159,7 +160,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
   }
   // A program that takes its messages until none is left draws what they ask for after that:
   // the next look at the page must not have been spent on the page from before.
-  if (!found && queue.emptyPeeks == 0) window_system::InputArrived();
+  if (!found && queue.emptyPeeks == 0) window_system::PageMayChange();
   queue.emptyPeeks = found ? 0 : queue.emptyPeeks + 1;
   return found ? TRUE : FALSE;
 }

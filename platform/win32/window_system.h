@@ -36,9 +36,10 @@ void PresentIfDue();
 // How long until the next frame is due, in milliseconds, rounded up (0: due now; UINT32_MAX
 // while no mode is held).
 uint32_t MillisecondsUntilFrameDue();
-// Input reached the queue: what the program does with it may change the page, which the
-// next frame then shows at once if the last one is older than a frame.
-void InputArrived();
+// Something happened that may change the page (input reached the queue, DirectDraw ended a
+// lock or changed a palette): the next frame shows it at once if the last one is older than
+// a frame.
+void PageMayChange();
 // Frames presented since the program started.
 uint64_t FramesPresented();
 

@@ -265,6 +265,34 @@ TEST(FramePresenter, APageThatChangesAllTheTimeGetsSixtyFramesASecond) {
   }
 }
 
+// A page that stays unchanged with nothing happening is looked at ever less often: after a
+// frame, two, four, then every 100 ms; a prompt brings the looks back at once.
+TEST(FramePresenter, AnUnchangedPageIsLookedAtLessAndLessOften) {
+  constexpr uint64_t kFrame = device::kFrameIntervalNanoseconds;
+  device::FakeDisplay display;
+  device::FramePresenter presenter;
+  uint8_t pixels[4 * 2] = {};
+  device::PageView page{pixels, 4, 4, 2, 8, 0, 0, 0, nullptr};
+  uint64_t now = 0;
+  EXPECT_TRUE(presenter.Tick(display, page, now));
+  now += kFrame;
+  std::vector<uint64_t> gaps;
+  for (int look = 0; look < 6; ++look) {
+    EXPECT_FALSE(presenter.Tick(display, page, now));
+    gaps.push_back(presenter.UntilDue(now));
+    now += presenter.UntilDue(now);
+  }
+  EXPECT_EQ(gaps,
+            (std::vector<uint64_t>{
+                kFrame, 2 * kFrame, 4 * kFrame, device::kQuietLookIntervalNanoseconds,
+                device::kQuietLookIntervalNanoseconds, device::kQuietLookIntervalNanoseconds}));
+  presenter.Prompt();
+  ++pixels[0];
+  EXPECT_TRUE(presenter.Tick(display, page, now));  // at once, not 100 ms later
+  EXPECT_FALSE(presenter.Tick(display, page, now + kFrame));
+  EXPECT_EQ(presenter.UntilDue(now + kFrame), kFrame);
+}
+
 // After a quiet spell, a change that input prompted goes out at the first look, not at the
 // next step of a grid; one that nobody prompted goes out within a frame; and one that comes
 // less than a frame after the last frame waits for the interval to pass.

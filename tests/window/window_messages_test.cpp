@@ -351,7 +351,7 @@ TEST_F(WindowTest, ThePointerIsHiddenWhileTheDisplayCountIsBelowZero) {
   EXPECT_TRUE(display_.pointerShown);
 }
 
-// Without a mode there is no frame to wait for: an idle poll waits the longest, a frame.
+// Without a mode there is no frame to wait for: an idle poll waits the longest, 100 ms.
 TEST_F(WindowTest, AnIdlePollWaitsOnlyOnceTheQueueStayedEmpty) {
   OpenWindow();
   MSG message{};
@@ -362,7 +362,7 @@ TEST_F(WindowTest, AnIdlePollWaitsOnlyOnceTheQueueStayedEmpty) {
   EXPECT_TRUE(display_.waits.empty());  // the first empty poll returns at once
   EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
   EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
-  EXPECT_EQ(display_.waits, (std::vector<uint32_t>{17, 17}));
+  EXPECT_EQ(display_.waits, (std::vector<uint32_t>{100, 100}));
   Received.clear();
 }
 
@@ -381,8 +381,8 @@ TEST_F(WindowTest, WithoutAWindowAWaitForMessagesSleepsUntilAQuitComes) {
   MSG message{};
   EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
   EXPECT_EQ(message.wParam, 255u);
-  EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, in steps of a frame at most
-  for (uint32_t sleep : clock_.Sleeps()) EXPECT_LE(sleep, 17u);
+  EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, 100 ms at most at a time
+  for (uint32_t sleep : clock_.Sleeps()) EXPECT_LE(sleep, 100u);
   clock_.SetReadingHook(nullptr);
   clock_.SetSleepHook(nullptr);
 }
