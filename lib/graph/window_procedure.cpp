@@ -81,10 +81,8 @@ void TranslateKeyDown(uint8_t virtualKey) {
 void WaitUntilReactivated() {
   while (!AppActive) {
     win32::MSG message{};
-    // A quit request (SIGTERM from the session, say) ends the program here as it does in the
-    // key test: taken and dropped, it would be lost, and the program could not be ended
-    // while it is away.
-    if (!win32::GetMessageA(&message, nullptr, 0, 0)) HaltOnBreak();
+    // A quit message does not end the wait (a second quit signal ends the program).
+    win32::GetMessageA(&message, nullptr, 0, 0);
     win32::TranslateMessage(&message);
     win32::DispatchMessageA(&message);
   }

@@ -229,8 +229,8 @@ int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD langu
 constexpr int kExitBreak = 255;
 
 // A quit requested from outside (SIGINT, SIGTERM, SIGHUP): posts WM_QUIT (exit code
-// kExitBreak); a second request while that WM_QUIT is still unread ends the process at once
-// with kExitBreak, the display and the terminal given back. Async-signal-safe.
+// kExitBreak); a second request, whether that WM_QUIT was read or not, ends the process at
+// once with kExitBreak, the display and the terminal given back. Async-signal-safe.
 void RequestQuitFromSignal();
 
 // Makes RequestQuitFromSignal the handler of SIGINT, SIGTERM and SIGHUP (windowed programs).

@@ -277,13 +277,23 @@ TEST_F(WindowProcedure, CtrlCAndCtrlBreakEndTheProgramWith255WithTheModeOpen) {
   }
 }
 
-TEST_F(WindowProcedure, AQuitMessageWhileAwayEnds255) {
-  auto quitWhileAway = [this] {
-    display_.onWait = [this] { Push(Plain(device::DisplayEventKind::Quit)); };
+// While the program is away a quit message does not end the wait: the program comes back
+// and goes on. A second quit signal ends it all the same, also while it is away.
+TEST_F(WindowProcedure, AQuitMessageWhileAwayIsDroppedAndASecondQuitSignalEnds255) {
+  auto quitTwiceWhileAway = [this] {
+    int waits = 0;
+    display_.onWait = [&] {
+      if (++waits == 1) Push(Plain(device::DisplayEventKind::Quit));
+      if (waits == 2) Push(Plain(device::DisplayEventKind::FocusGained));
+    };
+    Push(Plain(device::DisplayEventKind::FocusLost));
+    if (IsKeyWaiting() || !AppActive) return;
+    std::fputs("came back\n", stderr);
+    display_.onWait = [] { win32::RequestQuitFromSignal(); };
     Push(Plain(device::DisplayEventKind::FocusLost));
     IsKeyWaiting();
   };
-  EXPECT_EXIT(quitWhileAway(), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(quitTwiceWhileAway(), ::testing::ExitedWithCode(255), "^came back\n$");
 }
 
 TEST_F(WindowProcedure, AQuitMessageTakenByTheKeyTestEnds255) {

@@ -320,13 +320,16 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
 }
 
-TEST_P(ScribbleWithWindowManager, SigtermWhileAwayEndsItWith255) {
+// Away, the program waits for the focus and drops a quit; a second SIGTERM ends it.
+TEST_P(ScribbleWithWindowManager, ASecondSigtermWhileAwayEndsItWith255) {
   const std::unique_ptr<XProgram> other = StartXlogo();
   ASSERT_NE(other, nullptr) << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
   server_->XDoTool("key alt+Tab");
   ASSERT_TRUE(WaitUntil(
       [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
+  program_->Signal(SIGTERM);
+  EXPECT_FALSE(program_->WaitForExit(0.5)) << program_->ExitCode();
   program_->Signal(SIGTERM);
   EXPECT_TRUE(Ends(255)) << program_->ExitCode() << program_->Errors();
 }

@@ -1,9 +1,11 @@
 // The messages a window procedure receives: creation, showing and destruction, keys with
 // their characters, focus, close and quit requests.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/in_a_child.h"
 #include "tests/window/window_fixture.h"
 
 namespace karn::testing {
@@ -194,6 +196,9 @@ TEST_F(WindowTest, OnEveryFocusChangeTheButtonsFollowTheHostPointer) {
                   {WM_ACTIVATE, kWParam, WA_ACTIVE, 0},
                   {WM_SIZE, kBoth, SIZE_RESTORED, (768 << 16) | 1024}},
                  "buttons across focus changes");
+  display_.Push(focus(DisplayEventKind::FocusGained, 0));  // the middle one let go again
+  Pump();
+  Received.clear();
 }
 
 TEST_F(WindowTest, ACloseRequestIsAMessageThatTheProcedureMayRefuse) {
@@ -226,31 +231,45 @@ TEST_F(WindowTest, ACloseRequestIsAMessageThatTheProcedureMayRefuse) {
 
 TEST_F(WindowTest, AQuitComesAfterTheMessagesBeforeIt) {
   OpenWindow();
-  display_.Push(Key(true, kA));
-  display_.Push(Plain(DisplayEventKind::Quit));
-  MSG message{};
-  ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), TRUE);
-  EXPECT_EQ(message.message, WM_KEYDOWN);
-  ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
-  EXPECT_EQ(message.message, WM_QUIT);
-  EXPECT_EQ(message.wParam, 255u);
-  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);  // read once
-
+  KARN_EXPECT_IN_A_CHILD({
+    display_.Push(Key(true, kA));
+    display_.Push(Plain(DisplayEventKind::Quit));
+    MSG message{};
+    ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(message.message, WM_KEYDOWN);
+    ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 255u);
+    EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);  // read once
+  });
   PostQuitMessage(3);
+  MSG message{};
   ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
   EXPECT_EQ(message.wParam, 3u);
 }
 
-TEST_F(WindowTest, ASecondQuitRequestWhileTheFirstIsUnreadEndsTheProcess) {
+// The first request is the program's to act on; a second one ends the process, whether the
+// program read the first (and went on, as it does while switched away) or not.
+TEST_F(WindowTest, ASecondQuitRequestEndsTheProcessWhetherTheFirstWasReadOrNot) {
   OpenWindow();
-  RequestQuitFromSignal();
-  EXPECT_EXIT(RequestQuitFromSignal(), ::testing::ExitedWithCode(255), "");
-  MSG message{};
-  ASSERT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), TRUE);
-  EXPECT_EQ(message.message, WM_QUIT);
-  RequestQuitFromSignal();  // the first was read: this is a new first one
-  Pump();
-  EXPECT_TRUE(quitSeen_);
+  EXPECT_EXIT(
+      {
+        RequestQuitFromSignal();
+        RequestQuitFromSignal();
+      },
+      ::testing::ExitedWithCode(255), "")
+      << "the first unread";
+  auto readTheFirstThenQuitAgain = [] {
+    RequestQuitFromSignal();
+    MSG message{};
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) || message.message != WM_QUIT) {
+      std::_Exit(1);
+    }
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) std::_Exit(2);  // read once
+    RequestQuitFromSignal();
+  };
+  EXPECT_EXIT(readTheFirstThenQuitAgain(), ::testing::ExitedWithCode(255), "")
+      << "the first read";
 }
 
 TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
@@ -367,24 +386,26 @@ TEST_F(WindowTest, AnIdlePollWaitsOnlyOnceTheQueueStayedEmpty) {
 }
 
 TEST_F(WindowTest, WithoutAWindowAWaitForMessagesSleepsUntilAQuitComes) {
-  // The quit comes once two seconds have passed on the fake clock, which only sleeping moves;
-  // a wait that spun would read the clock many times and never sleep.
-  bool quitSent = false;
-  auto quitAfterTwoSeconds = [&](device::FakeClock& clock) {
-    if ((clock.Nanoseconds() >= 2'000'000'000u || clock.Readings() > 100'000) && !quitSent) {
-      quitSent = true;
-      RequestQuitFromSignal();
-    }
-  };
-  clock_.SetReadingHook(quitAfterTwoSeconds);
-  clock_.SetSleepHook(quitAfterTwoSeconds);
-  MSG message{};
-  EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
-  EXPECT_EQ(message.wParam, 255u);
-  EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, 100 ms at most at a time
-  for (uint32_t sleep : clock_.Sleeps()) EXPECT_LE(sleep, 100u);
-  clock_.SetReadingHook(nullptr);
-  clock_.SetSleepHook(nullptr);
+  KARN_EXPECT_IN_A_CHILD({
+    // The quit comes once two seconds have passed on the fake clock, which only sleeping moves;
+    // a wait that spun would read the clock many times and never sleep.
+    bool quitSent = false;
+    auto quitAfterTwoSeconds = [&](device::FakeClock& clock) {
+      if ((clock.Nanoseconds() >= 2'000'000'000u || clock.Readings() > 100'000) && !quitSent) {
+        quitSent = true;
+        RequestQuitFromSignal();
+      }
+    };
+    clock_.SetReadingHook(quitAfterTwoSeconds);
+    clock_.SetSleepHook(quitAfterTwoSeconds);
+    MSG message{};
+    EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
+    EXPECT_EQ(message.wParam, 255u);
+    EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, 100 ms at most at a time
+    for (uint32_t sleep : clock_.Sleeps()) EXPECT_LE(sleep, 100u);
+    clock_.SetReadingHook(nullptr);
+    clock_.SetSleepHook(nullptr);
+  });
 }
 
 TEST_F(WindowTest, WaitMessageReturnsForAMessageTheThreadHasNotSeen) {
