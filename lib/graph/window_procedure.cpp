@@ -34,6 +34,8 @@ constexpr ExtendedKey kExtendedKeys[] = {
 void OnActivation(win32::WPARAM wParam) {
   if (!GraphicsActive) return;
   if (wParam == 0) {
+    // A second loss from inside the wait finds drawing disabled and the pages kept.
+    if (!DrawingStateSaved()) KeepPagesAsLeft();
     SaveDrawingState();
     DisableDrawing();
     AppActive = false;
@@ -101,8 +103,7 @@ win32::LRESULT GraphicsWindowProc(win32::HWND window, win32::UINT message, win32
       }
       return 0;
     case win32::WM_SIZE:
-      if (ModeWasSet && SavedPageImages[0] != nullptr && wParam == win32::SIZE_RESTORED &&
-          AppActive) {
+      if (ModeWasSet && PagesLeftAreKept() && wParam == win32::SIZE_RESTORED && AppActive) {
         RestoreBothPages();
       }
       return 0;

@@ -23,6 +23,7 @@
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
 #include "tests/scribble/expected_picture.h"
+#include "tests/scribble/scribble_screen.h"
 #include "tests/support/processes.h"
 #include "tests/support/x_server.h"
 
@@ -48,96 +49,16 @@ void PrintTo(const Screen& screen, std::ostream* os) {
   *os << ScreenName(screen);
 }
 
-class Scribble : public ::testing::TestWithParam<Screen> {
+class Scribble : public ::testing::TestWithParam<Screen>, protected ScribbleScreen {
  protected:
   void SetUp() override {
     screen_ = GetParam();
-    scale_ = screen_.width / 640;
-    server_ = std::make_unique<XServer>(screen_.width, screen_.height, screen_.windowManager);
+    OpenScreen(screen_.width, screen_.height,
+               screen_.windowManager ? WindowManager::Openbox : WindowManager::None);
     ASSERT_TRUE(server_->Ready());
   }
 
-  // Starts scribble, behind `launcher` when there is one.
-  void Start(std::vector<std::string> launcher = {}) {
-    launcher.push_back(kProgram);
-    program_ = std::make_unique<XProgram>(server_.get(), launcher);
-    // The first frame: the band, and the pointer moved to the middle.
-    ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(319, 239), kLongWait))
-        << program_->Errors() << Differences(expected_.WithPointerAt(319, 239));
-  }
-
-  // The screen in mode pixels: the colour at the centre of each mode pixel's square.
-  std::vector<Rgb> Shot() {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("karn_scribble_" + std::to_string(::getpid()) +
-                                                  "_" + server_->Display().substr(1) + ".rgb");
-    server_->Shell("import -window root -depth 8 rgb:" + file.string());
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(file);
-    std::vector<Rgb> pixels;
-    if (bytes.size() != static_cast<size_t>(screen_.width) * screen_.height * 3) return pixels;
-    pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const size_t at = (static_cast<size_t>(y * scale_ + scale_ / 2) * screen_.width +
-                           x * scale_ + scale_ / 2) *
-                          3;
-        pixels[y * 640 + x] = Rgb{bytes[at], bytes[at + 1], bytes[at + 2]};
-      }
-    }
-    return pixels;
-  }
-
-  // Mode pixels that differ from the page shown through the palette, the first few named.
-  std::string Differences(const std::vector<uint8_t>& page) {
-    const std::vector<Rgb> shot = Shot();
-    if (shot.empty()) return "no screenshot";
-    int count = 0;
-    std::string first;
-    for (int i = 0; i < 640 * 480; ++i) {
-      if (shot[i] == PaletteColour(page[i])) continue;
-      if (count++ < 5) {
-        first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
-                 Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
-      }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
-  }
-
-  bool WaitForScreen(const std::vector<uint8_t>& page, double seconds) {
-    return WaitUntil([&] { return Differences(page).empty(); }, seconds);
-  }
-
-  // The pointer shows at (x, y): a pixel inside the arrow's second row has its colour
-  // flipped. (x, y) in mode pixels.
-  bool WaitForPointerAt(int x, int y) {
-    const Rgb flipped = PaletteColour(expected_.At(x + 3, y + 1) ^ 15);
-    return WaitUntil(
-        [&] {
-          return server_->PixelColour((x + 3) * scale_ + scale_ / 2,
-                                      (y + 1) * scale_ + scale_ / 2) ==
-                 "srgb(" + std::to_string(flipped.r) + "," + std::to_string(flipped.g) + "," +
-                     std::to_string(flipped.b) + ")";
-        },
-        kLongWait);
-  }
-
-  void MoveTo(int x, int y) {
-    server_->XDoTool("mousemove " + std::to_string(x * scale_ + scale_ / 2) + " " +
-                     std::to_string(y * scale_ + scale_ / 2));
-    ASSERT_TRUE(WaitForPointerAt(x, y)) << "pointer at " << x << ", " << y;
-  }
-
-  bool Ends(int exitCode) {
-    return program_->WaitForExit(kLongWait) && program_->ExitCode() == exitCode;
-  }
-
   Screen screen_;
-  int scale_ = 1;
-  std::unique_ptr<XServer> server_;
-  std::unique_ptr<XProgram> program_;
-  ExpectedPicture expected_;
 };
 
 TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {

@@ -1,0 +1,88 @@
+#include "tests/scribble/scribble_screen.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/processes.h"
+
+namespace karn::testing {
+
+void ScribbleScreen::OpenScreen(int width, int height, WindowManager windowManager) {
+  width_ = width;
+  height_ = height;
+  scale_ = width / 640;
+  server_ = std::make_unique<XServer>(width, height, windowManager);
+}
+
+void ScribbleScreen::Start(std::vector<std::string> launcher) {
+  launcher.push_back(SCRIBBLE_PROGRAM);
+  program_ = std::make_unique<XProgram>(server_.get(), launcher);
+  // The first frame: the band, and the pointer moved to the middle.
+  ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(319, 239), kLongWait))
+      << program_->Errors() << Differences(expected_.WithPointerAt(319, 239));
+}
+
+std::vector<Rgb> ScribbleScreen::Shot() {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("karn_scribble_" + std::to_string(::getpid()) +
+                                                "_" + server_->Display().substr(1) + ".rgb");
+  server_->Shell("import -window root -depth 8 rgb:" + file.string());
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(file);
+  std::vector<Rgb> pixels;
+  if (bytes.size() != static_cast<size_t>(width_) * height_ * 3) return pixels;
+  pixels.resize(640 * 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const size_t at =
+          (static_cast<size_t>(y * scale_ + scale_ / 2) * width_ + x * scale_ + scale_ / 2) * 3;
+      pixels[y * 640 + x] = Rgb{bytes[at], bytes[at + 1], bytes[at + 2]};
+    }
+  }
+  return pixels;
+}
+
+std::string ScribbleScreen::Differences(const std::vector<uint8_t>& page) {
+  const std::vector<Rgb> shot = Shot();
+  if (shot.empty()) return "no screenshot";
+  int count = 0;
+  std::string first;
+  for (int i = 0; i < 640 * 480; ++i) {
+    if (shot[i] == PaletteColour(page[i])) continue;
+    if (count++ < 5) {
+      first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
+               Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
+}
+
+bool ScribbleScreen::WaitForScreen(const std::vector<uint8_t>& page, double seconds) {
+  return WaitUntil([&] { return Differences(page).empty(); }, seconds);
+}
+
+bool ScribbleScreen::WaitForPointerAt(int x, int y) {
+  const Rgb flipped = PaletteColour(expected_.At(x + 3, y + 1) ^ 15);
+  return WaitUntil(
+      [&] {
+        return server_->PixelColour((x + 3) * scale_ + scale_ / 2, (y + 1) * scale_ + scale_ / 2) ==
+               "srgb(" + std::to_string(flipped.r) + "," + std::to_string(flipped.g) + "," +
+                   std::to_string(flipped.b) + ")";
+      },
+      kLongWait);
+}
+
+void ScribbleScreen::MoveTo(int x, int y) {
+  server_->XDoTool("mousemove " + std::to_string(x * scale_ + scale_ / 2) + " " +
+                   std::to_string(y * scale_ + scale_ / 2));
+  ASSERT_TRUE(WaitForPointerAt(x, y)) << "pointer at " << x << ", " << y;
+}
+
+bool ScribbleScreen::Ends(int exitCode) {
+  return program_->WaitForExit(kLongWait) && program_->ExitCode() == exitCode;
+}
+
+}  // namespace karn::testing
