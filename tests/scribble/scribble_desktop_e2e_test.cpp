@@ -112,7 +112,8 @@ class ScribbleWhereAltTabReachesIt : public ScribbleWithoutAWindowManager {
   void AwayAndBack() {
     if (GetParam() == WindowManager::I3) {
       server_->XDoTool("key alt+2");
-      ASSERT_TRUE(WaitUntil([&] { return server_->WindowGeometries(kProgram).empty(); }, kLongWait));
+      ASSERT_TRUE(
+          WaitUntil([&] { return server_->WindowGeometries(kProgram).empty(); }, kLongWait));
       server_->XDoTool("key alt+1");
       ASSERT_TRUE(
           WaitUntil([&] { return server_->WindowGeometries(kProgram).size() == 1; }, kLongWait));

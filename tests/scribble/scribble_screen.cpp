@@ -26,8 +26,8 @@ void ScribbleScreen::Start(std::vector<std::string> launcher) {
 
 std::vector<Rgb> ScribbleScreen::Shot() {
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("karn_scribble_" + std::to_string(::getpid()) +
-                                                "_" + server_->Display().substr(1) + ".rgb");
+      std::filesystem::temp_directory_path() /
+      ("karn_scribble_" + std::to_string(::getpid()) + "_" + server_->Display().substr(1) + ".rgb");
   server_->Shell("import -window root -depth 8 rgb:" + file.string());
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});

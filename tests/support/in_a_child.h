@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define KARN_EXPECT_IN_A_CHILD(steps)                                           \
-  EXPECT_EXIT(                                                                  \
-      {                                                                         \
-        steps;                                                                  \
-        std::fflush(stdout);                                                    \
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);                      \
-      },                                                                        \
+#define KARN_EXPECT_IN_A_CHILD(steps)                      \
+  EXPECT_EXIT(                                             \
+      {                                                    \
+        steps;                                             \
+        std::fflush(stdout);                               \
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0); \
+      },                                                   \
       ::testing::ExitedWithCode(0), "")

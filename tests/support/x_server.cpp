@@ -72,11 +72,10 @@ WindowManagerProcess::WindowManagerProcess(const std::string& display,
   // ends, or never announces itself. Another one is started then.
   for (int attempt = 0; attempt < 3; ++attempt) {
     int logs = open("/dev/null", O_WRONLY);
-    const pid_t pid =
-        StartProcess(command,
-                     {"DISPLAY=" + display, "HOME=" + home_.string(),
-                      "XDG_CONFIG_HOME=" + (home_ / ".config").string()},
-                     logs, logs, -1);
+    const pid_t pid = StartProcess(command,
+                                   {"DISPLAY=" + display, "HOME=" + home_.string(),
+                                    "XDG_CONFIG_HOME=" + (home_ / ".config").string()},
+                                   logs, logs, -1);
     close(logs);
     bool ended = false;
     // The window manager announces itself on the root window, but has not finished starting

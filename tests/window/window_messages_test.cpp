@@ -268,8 +268,7 @@ TEST_F(WindowTest, ASecondQuitRequestEndsTheProcessWhetherTheFirstWasReadOrNot) 
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) std::_Exit(2);  // read once
     RequestQuitFromSignal();
   };
-  EXPECT_EXIT(readTheFirstThenQuitAgain(), ::testing::ExitedWithCode(255), "")
-      << "the first read";
+  EXPECT_EXIT(readTheFirstThenQuitAgain(), ::testing::ExitedWithCode(255), "") << "the first read";
 }
 
 TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
