@@ -23,6 +23,8 @@ struct HeldInput {
   uint16_t modifiers = 0;
   bool awaitingText = false;  // a key of another layout: its character comes as text
   WPARAM buttons = 0;
+  // Buttons whose press was posted since the program last found its queue empty.
+  WPARAM pressesUnseen = 0;
 };
 
 HeldInput held;
@@ -114,6 +116,7 @@ ButtonMessages MessagesOf(device::PointerButton button) {
 void PostButton(device::PointerButton button, bool down, POINT position) {
   const ButtonMessages messages = MessagesOf(button);
   held.buttons = down ? held.buttons | messages.bit : held.buttons & ~messages.bit;
+  if (down) held.pressesUnseen |= messages.bit;
   Post(InputWindow(), down ? messages.down : messages.up, MouseKeyState(),
        PointParameter(position));
 }
@@ -140,6 +143,15 @@ void FollowHostButtons(uint8_t hostButtons) {
 }
 
 }  // namespace
+
+bool WaitsForALook(const DisplayEvent& event) {
+  return event.kind == DisplayEventKind::ButtonUp &&
+         (held.pressesUnseen & MessagesOf(event.button).bit) != 0;
+}
+
+void ProgramLooked() {
+  held.pressesUnseen = 0;
+}
 
 void PostDeviceEvent(const DisplayEvent& event) {
   HWND window = InputWindow();

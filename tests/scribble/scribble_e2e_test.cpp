@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/scribble/scribble.h"
@@ -90,6 +92,32 @@ TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
       << Differences(expected_.WithPointerAt(400, 300));
 
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+// xdotool's click sends the press and the release at once, as remote desktops and synthetic
+// input do: the pick and the fill still happen.
+TEST_P(Scribble, ClicksWhosePressAndReleaseComeAtOncePickAndFill) {
+  Start();
+  MoveTo(100, 100);
+  server_->XDoTool("mousedown 1");
+  for (auto [x, y] : {std::pair{101, 100}, {200, 100}, {200, 200}, {100, 200}, {101, 100}}) {
+    MoveTo(x, y);
+  }
+  server_->XDoTool("mouseup 1");
+  for (auto [x1, y1, x2, y2] : {std::array{101, 100, 200, 100}, std::array{200, 100, 200, 200},
+                                std::array{200, 200, 100, 200}, std::array{100, 200, 101, 100}}) {
+    expected_.Line(x1, y1, x2, y2, 15);
+  }
+  MoveTo(320, 470);
+  server_->XDoTool("click 1");
+  MoveTo(150, 150);
+  server_->XDoTool("click 3");
+  expected_.Fill(150, 150, 127);
+  MoveTo(400, 300);
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
+      << Differences(expected_.WithPointerAt(400, 300));
   server_->XDoTool("key Escape");
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
 }

@@ -283,7 +283,7 @@ TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
   display_.Push(Pointer(DisplayEventKind::ButtonUp, 1, 2, PointerButton::Right));
   display_.Push(Pointer(DisplayEventKind::ButtonDown, 3, 4, PointerButton::Middle));
   display_.Push(Pointer(DisplayEventKind::ButtonUp, 3, 4, PointerButton::Middle));
-  Pump();
+  for (int look = 0; look < 4; ++look) Pump();  // each release waits for a look at its press
   ExpectSequence({{WM_MOUSEMOVE, kBoth, 0, (50 << 16) | 100},
                   {WM_LBUTTONDOWN, kBoth, MK_LBUTTON, (50 << 16) | 100},
                   {WM_MOUSEMOVE, kBoth, MK_LBUTTON, (52 << 16) | 101},
@@ -297,6 +297,45 @@ TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
   ASSERT_TRUE(GetCursorPos(&point));
   EXPECT_EQ(point.x, 3);
   EXPECT_EQ(point.y, 4);
+}
+
+// A press and its release that reach the window manager together (a synthetic click, a remote
+// desktop): the release waits until the program has found its queue empty once, so that a
+// program that looks at the buttons between its message loops sees the press.
+TEST_F(WindowTest, AReleaseThatCameWithItsPressWaitsUntilTheProgramLooked) {
+  OpenWindow();
+  using device::PointerButton;
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 1, 2, PointerButton::Right));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 1, 2, PointerButton::Right));
+  display_.Push(Key(true, kA));
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 3, 4, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 3, 4, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 3, 4, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 3, 4, PointerButton::Left));
+  Pump();
+  ExpectSequence({{WM_RBUTTONDOWN, kWParam, MK_RBUTTON, 0}}, "the press alone");
+  Pump();
+  ExpectSequence({{WM_RBUTTONUP, kWParam, 0, 0},
+                  {WM_KEYDOWN, kWParam, 'A', 0},
+                  {WM_CHAR, kWParam, 'a', 0},
+                  {WM_LBUTTONDOWN, kWParam, MK_LBUTTON, 0}},
+                 "then the release and what followed it, up to the next such press");
+  Pump();
+  ExpectSequence({{WM_LBUTTONUP, kWParam, 0, 0}, {WM_LBUTTONDOWN, kWParam, MK_LBUTTON, 0}},
+                 "a double click");
+  Pump();
+  ExpectSequence({{WM_LBUTTONUP, kWParam, 0, 0}}, "its last release");
+  // Read one at a time, with a look between: nothing waits.
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 1, 2, PointerButton::Right));
+  Pump();
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 1, 2, PointerButton::Right));
+  display_.Push(Key(true, kA));
+  Pump();
+  ExpectSequence({{WM_RBUTTONDOWN, 0, 0, 0},
+                  {WM_RBUTTONUP, 0, 0, 0},
+                  {WM_KEYDOWN, 0, 0, 0},
+                  {WM_CHAR, 0, 0, 0}},
+                 "a press seen before its release came");
 }
 
 TEST_F(WindowTest, TheConfinementClampsThePointerAndSetCursorPosMovesTheHostPointer) {
