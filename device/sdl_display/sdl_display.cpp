@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/charset/utf8.h"
 #include "device/charset/visible_text.h"
 #include "device/process/process.h"
 #include "device/sdl_display/x11_connection.h"
@@ -411,6 +412,14 @@ bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       event.layoutCharacter = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<uint32_t>(sym);
       event.modifiers = Modifiers(sdl.key.keysym.mod);
       event.repeat = sdl.key.repeat != 0;
+      if (sdl.type == SDL_KEYDOWN) TakeTypedText(event);
+      if (event.usage < altGrLevelKeys_.size()) {
+        const bool onAltGrLevel = sdl.type == SDL_KEYDOWN
+                                      ? TypedOnTheAltGrLevel(sdl.key.keysym.mod, event)
+                                      : altGrLevelKeys_[event.usage];
+        altGrLevelKeys_[event.usage] = sdl.type == SDL_KEYDOWN && onAltGrLevel;
+        if (onAltGrLevel) event.modifiers = (event.modifiers & ~kModAlt) | kModAltGr;
+      }
       return true;
     }
     case SDL_TEXTINPUT:
@@ -477,6 +486,31 @@ bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
     default:
       return false;
   }
+}
+
+// SDL hands what a key typed on the user's layout (AltGr, dead keys and Compose applied) to
+// the text input event it makes of the same key press, next in its queue.
+void SdlDisplay::TakeTypedText(DisplayEvent& key) {
+  key.typedByLayout = true;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+      next.type != SDL_TEXTINPUT) {
+    return;
+  }
+  SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  std::memcpy(key.text, next.text.text, strnlen(next.text.text, sizeof key.text - 1));
+}
+
+// SDL reports AltGr as the right Alt. The key is on the layout's AltGr level when, with the
+// right Alt held, it typed a character that is not its own (AltGr+Q is @ on a German
+// keyboard; Alt+Q is q on a US one).
+bool SdlDisplay::TypedOnTheAltGrLevel(uint16_t sdlModifiers, const DisplayEvent& key) {
+  if ((sdlModifiers & KMOD_RALT) == 0 || (sdlModifiers & KMOD_LALT) != 0) return false;
+  char32_t typed = 0;
+  if (DecodeUtf8(key.text, typed) == 0) return false;
+  const char32_t own = key.layoutCharacter;
+  const char32_t ownUpper = own >= 'a' && own <= 'z' ? own - 'a' + 'A' : own;
+  return typed != own && typed != ownUpper;
 }
 
 // Where no window manager runs, nothing gives the focus back once another window took it:

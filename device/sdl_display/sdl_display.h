@@ -16,6 +16,7 @@
 // fails Open. The way out leaves the window to an X server that does not answer within a
 // second (one stopped with SIGSTOP), rather than wait on it for ever.
 
+#include <bitset>
 #include <string>
 
 #include "device/display/display.h"
@@ -60,6 +61,8 @@ class SdlDisplay final : public Display {
   // A window position to the mode pixel under it, kept inside the mode.
   void ToMode(int32_t& x, int32_t& y) const;
   void TakePressSdlDropped(DisplayEvent& motion);
+  void TakeTypedText(DisplayEvent& key);
+  static bool TypedOnTheAltGrLevel(uint16_t sdlModifiers, const DisplayEvent& key);
   void TakeFocusWithoutWindowManager(bool click);
 
   bool videoTried_ = false;
@@ -75,6 +78,8 @@ class SdlDisplay final : public Display {
   bool pointerShown_ = true;
   // Buttons SDL holds that the host's pointer let go of in another window (ButtonBit each).
   uint8_t releasedElsewhere_ = 0;
+  // Keys down that went down on the layout's AltGr level (by usage): their release is too.
+  std::bitset<256> altGrLevelKeys_;
   PageConverter converter_;
   WindowSurface surface_;  // attached when frames go through the window's surface
 };

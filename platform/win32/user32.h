@@ -164,6 +164,9 @@ constexpr BYTE VK_OEM_4 = 0xDB;       // [ {
 constexpr BYTE VK_OEM_5 = 0xDC;       // \ |
 constexpr BYTE VK_OEM_6 = 0xDD;       // ] }
 constexpr BYTE VK_OEM_7 = 0xDE;       // ' "
+constexpr BYTE VK_ABNT_C1 = 0xC1;     // Brazilian / ?
+constexpr BYTE VK_OEM_102 = 0xE2;     // the 102nd key
+constexpr BYTE VK_APPS = 0x5D;        // Menu
 
 // Class styles, window styles, ShowWindow commands.
 constexpr UINT CS_VREDRAW = 0x0001;

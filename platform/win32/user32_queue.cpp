@@ -22,11 +22,10 @@ namespace {
 // presenter's quiet look interval).
 constexpr uint32_t kLongestWaitMilliseconds = 100;
 
-// A posted message and, for a key-down, the character TranslateMessage makes of it (0 for
-// none).
+// A posted message and, for a key-down, the characters TranslateMessage makes of it.
 struct QueuedMessage {
   MSG message;
-  uint16_t character;
+  keyboard::KeyCharacters characters;
 };
 
 struct MessageQueue {
@@ -151,10 +150,11 @@ bool TakeOrLook(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool 
 
 }  // namespace
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t character) {
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+          const keyboard::KeyCharacters& characters) {
   MessageQueue& queue = Queue();
   queue.messages.push_back(QueuedMessage{
-      MSG{window, message, wParam, lParam, TickMilliseconds(), PointerPosition()}, character});
+      MSG{window, message, wParam, lParam, TickMilliseconds(), PointerPosition()}, characters});
   queue.unseen = true;
 }
 
@@ -225,20 +225,24 @@ BOOL TranslateMessage(const MSG* message) {
   if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
   auto& queue = Queue();
   const MSG& taken = queue.lastTaken.message;
-  uint16_t character = 0;
+  keyboard::KeyCharacters characters;
   if (taken.hwnd == message->hwnd && taken.message == message->message &&
       taken.wParam == message->wParam && taken.lParam == message->lParam &&
       taken.time == message->time) {
-    character = queue.lastTaken.character;
-  } else {
-    character =
-        keyboard::UsCharacter(static_cast<BYTE>(message->wParam), user32_detail::HeldModifiers());
+    characters = queue.lastTaken.characters;
+  } else if (const auto character = keyboard::UsCharacter(static_cast<BYTE>(message->wParam),
+                                                          user32_detail::HeldModifiers())) {
+    characters.Add(*character);
   }
-  if (character == 0) return FALSE;
-  // The character message comes next, before any input that followed the key.
+  if (characters.count == 0) return FALSE;
+  // The character messages come next, before any input that followed the key.
   const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  queue.messages.push_front(user32_detail::QueuedMessage{
-      MSG{message->hwnd, charMessage, character, message->lParam, message->time, message->pt}, 0});
+  for (int i = characters.count - 1; i >= 0; --i) {
+    queue.messages.push_front(user32_detail::QueuedMessage{
+        MSG{message->hwnd, charMessage, characters.codes[i], message->lParam, message->time,
+            message->pt},
+        {}});
+  }
   queue.unseen = true;
   return TRUE;
 }

@@ -287,6 +287,37 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScribbleWithWindowManager,
                          ::testing::Values(Screen{640, 480, true}),
                          [](const auto&) { return std::string("640x480"); });
 
+// A key of a character ends it whatever the layout (set on the test's own server once the
+// program runs, so that the server keeps it): keys US keyboards lack, AltGr, the control
+// codes of Ctrl+Shift+6, Ctrl+Shift+- and Ctrl+Shift+2.
+class ScribbleOnEveryKeyboard : public ::testing::Test, protected ScribbleScreen {};
+
+TEST_F(ScribbleOnEveryKeyboard, ACharacterKeyEndsIt) {
+  OpenScreen(640, 480, WindowManager::None);
+  ASSERT_TRUE(server_->Ready());
+  struct Row {
+    const char* layout;  // setxkbmap's arguments
+    const char* keys;    // xdotool's
+  };
+  const Row rows[] = {
+      {"de", "key 94"},                         // <, the 102nd key
+      {"-layout br -variant abnt2", "key 97"},  // /
+      {"jp", "key 132"},                        // the yen key
+      {"de", "keydown 108 key 24 keyup 108"},   // AltGr+Q, @
+      {"de", "keydown 108 key 26 keyup 108"},   // AltGr+E, a euro sign the code page lacks
+      {"us", "key ctrl+shift+6"},               // 0x1E
+      {"us", "key ctrl+shift+minus"},           // 0x1F
+      {"us", "key ctrl+shift+2"},               // 0x00
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.layout) + ": " + row.keys);
+    Start();
+    server_->Shell(std::string("setxkbmap ") + row.layout);
+    server_->XDoTool(row.keys);
+    EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+  }
+}
+
 TEST(ScribbleWithoutAScreen, SaysTheModeIsNotSupportedAndEndsWith0) {
   XProgram program(nullptr, {kProgram}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
   ASSERT_TRUE(program.WaitForExit(kLongWait));

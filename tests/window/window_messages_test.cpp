@@ -1,6 +1,7 @@
 // The messages a window procedure receives: creation, showing and destruction, keys with
 // their characters, focus, close and quit requests.
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -134,26 +135,120 @@ TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
     Pump();
     ExpectSequence(c.expected, c.name);
   }
+  ForgetHeldKeys();
 }
 
-TEST_F(WindowTest, AnotherLayoutsCharactersComeFromItsTextInput) {
+// A key-down of a host that applies the user's layout: the key's own character on the layout,
+// and what it typed.
+device::DisplayEvent TypedKey(uint16_t usage, uint32_t layoutCharacter, const char* typed,
+                              uint16_t modifiers = 0) {
+  device::DisplayEvent event = device::ScriptedKey(true, usage, modifiers);
+  event.layoutCharacter = layoutCharacter;
+  event.typedByLayout = true;
+  std::snprintf(event.text, sizeof event.text, "%s", typed);
+  return event;
+}
+
+// The characters come from the user's layout (AltGr, dead keys and Compose applied by the
+// host) in the program's code page, 437; a character it lacks is a question mark. The control
+// codes of Ctrl and the keys of control characters are the same on every layout. AltGr is
+// Ctrl+Alt: what it types is no system key.
+TEST_F(WindowTest, KeysTypeTheUserLayoutsCharactersInTheProgramsCodePage) {
+  using device::kModAltGr;
+  const KeyCase cases[] = {
+      {"AZERTY a, where US keyboards have Q",
+       {TypedKey(kQ, 'a', "a")},
+       {{WM_KEYDOWN, kBoth, 'A', 0x00100001}, {WM_CHAR, kWParam, 'a', 0}}},
+      {"German AltGr+Q",
+       {TypedKey(kQ, 'q', "@", kModAltGr)},
+       {{WM_KEYDOWN, kBoth, 'Q', 0x20100001}, {WM_CHAR, kWParam, '@', 0}}},
+      {"German AltGr+7",
+       {TypedKey(k7, '7', "{", kModAltGr)},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '{', 0}}},
+      {"German AltGr+E, a euro sign: not in the code page",
+       {TypedKey(kE, 'e', "\u20AC", kModAltGr)},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '?', 0}}},
+      {"a dead circumflex, then a",
+       {TypedKey(kGrave, 0, ""), TypedKey(kA, 'a', "\u00E2")},
+       {{WM_KEYDOWN, kWParam, VK_OEM_3, 0},
+        {WM_KEYDOWN, kWParam, 'A', 0},
+        {WM_CHAR, kWParam, 0x83, 0}}},
+      {"a dead key and a key it does not combine with",
+       {TypedKey(kX, 'x', "^x")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '^', 0}, {WM_CHAR, kWParam, 'x', 0}}},
+      {"the German keyboard's 102nd key",
+       {TypedKey(kNonUsBackslash, '<', "<")},
+       {{WM_KEYDOWN, kBoth, VK_OEM_102, 0x00560001}, {WM_CHAR, kWParam, '<', 0}}},
+      {"the Brazilian slash",
+       {TypedKey(kInternational1, '/', "/")},
+       {{WM_KEYDOWN, kBoth, VK_ABNT_C1, 0x00730001}, {WM_CHAR, kWParam, '/', 0}}},
+      {"the Japanese yen",
+       {TypedKey(kInternational3, 0xA5, "\u00A5")},
+       {{WM_KEYDOWN, kLParam, 0, 0x007D0001}, {WM_CHAR, kWParam, 0x9D, 0}}},
+      {"German a umlaut",
+       {TypedKey(kApostrophe, 0xE4, "\u00E4")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 0x84, 0}}},
+      {"Alt+q: a system key",
+       {TypedKey(kQ, 'q', "q", kModAlt)},
+       {{WM_SYSKEYDOWN, kBoth, 'Q', 0x20100001}, {WM_SYSCHAR, kWParam, 'q', 0}}},
+      {"Ctrl+Shift+6, Ctrl+Shift+- and Ctrl+Shift+2",
+       {TypedKey(k6, '6', "", kModCtrl | kModShift),
+        TypedKey(kMinus, '-', "", kModCtrl | kModShift),
+        TypedKey(k2, '2', "", kModCtrl | kModShift)},
+       {{WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1E, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1F, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x00, 0}}},
+      {"Ctrl+A on an AZERTY keyboard",
+       {TypedKey(kQ, 'a', "", kModCtrl)},
+       {{WM_KEYDOWN, kWParam, 'A', 0}, {WM_CHAR, kWParam, 1, 0}}},
+      {"Enter and Esc type nothing on the layout",
+       {TypedKey(kEnter, 0, ""), TypedKey(kEscape, 0, "")},
+       {{WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 13, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 27, 0}}},
+  };
   OpenWindow();
-  device::DisplayEvent down = Key(true, kQ);
-  down.layoutCharacter = 'a';  // the Q position of an AZERTY keyboard
+  for (const KeyCase& c : cases) {
+    ForgetHeldKeys();
+    for (const auto& event : c.events) display_.Push(event);
+    Pump();
+    ExpectSequence(c.expected, c.name);
+  }
+  // Characters an input method made without a key-down: each one a character message.
   device::DisplayEvent text = Plain(DisplayEventKind::TextInput);
-  text.text[0] = 'a';
-  display_.Push(down);
+  std::snprintf(text.text, sizeof text.text, "\u00E9!");
   display_.Push(text);
   Pump();
-  ExpectSequence({{WM_KEYDOWN, kWParam, 'A', 0}, {WM_CHAR, kWParam, 'a', 0}}, "AZERTY a");
-  down.usage = kLeftBracket;  // where that layout has a circumflex
-  down.layoutCharacter = '^';
-  display_.Push(down);
-  text.text[0] = '\xC3';  // an e with a grave accent, in UTF-8
-  text.text[1] = '\xA8';
-  display_.Push(text);
-  Pump();
-  ExpectSequence({{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 0xE8, 0}}, "Latin-1 character");
+  ExpectSequence({{WM_CHAR, kWParam, 0x82, 0}, {WM_CHAR, kWParam, '!', 0}}, "text");
+}
+
+// A host that does not apply a layout of its own (a terminal's keys): the US layout's
+// characters, the control codes of Ctrl with or without Shift among them.
+TEST_F(WindowTest, KeysOfAHostWithoutALayoutTypeTheUsLayoutsCharacters) {
+  const KeyCase cases[] = {
+      {"Ctrl+Shift+6 and Ctrl+-",
+       {Key(true, k6, kModCtrl | kModShift), Key(true, kMinus, kModCtrl)},
+       {{WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1E, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1F, 0}}},
+      {"Ctrl+2", {Key(true, k2, kModCtrl)}, {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 0x00, 0}}},
+      {"Ctrl and the keypad's minus",
+       {Key(true, kKeypadMinus, kModCtrl | device::kModNum)},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '-', 0}}},
+      {"Ctrl+Shift+1", {Key(true, k1, kModCtrl | kModShift)}, {{WM_KEYDOWN, 0, 0, 0}}},
+  };
+  OpenWindow();
+  for (const KeyCase& c : cases) {
+    for (const auto& event : c.events) display_.Push(event);
+    Pump();
+    ExpectSequence(c.expected, c.name);
+  }
+  ForgetHeldKeys();
 }
 
 TEST_F(WindowTest, FocusLossAndRegainArriveAsActivationAndARestoredSize) {
