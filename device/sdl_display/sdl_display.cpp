@@ -265,6 +265,7 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
   }
   SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
   x11Connection_ = X11ConnectionOf(window_);
+  x11Window_ = X11WindowIdOf(window_);
   X11WatchScreenSize(window_);
   return true;
 }
@@ -301,6 +302,7 @@ void SdlDisplay::Close() {
   renderer_ = nullptr;
   window_ = nullptr;
   x11Connection_ = -1;
+  x11Window_ = 0;
   modeWidth_ = modeHeight_ = 0;
 }
 
@@ -589,9 +591,12 @@ bool SdlDisplay::WarpPointer(int32_t x, int32_t y) {
 bool SdlDisplay::ShowMessageBox(const char* caption, const char* text) {
   SdlCall sdlCall;
   if (!hadScreen_ || displayGone.load()) return false;
-  // A dialog under a full-screen window would never be seen.
+  // A dialog under a full-screen window would never be seen. A fault or signal that
+  // interrupted a call into SDL leaves SDL alone: the window goes through a connection of its
+  // own.
   const bool interruptedSdl = callsIntoSdl.load() > 1;
   if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);
+  if (window_ != nullptr && interruptedSdl) X11HideWindowFromOutside(x11Window_);
   if (videoUp_ && !interruptedSdl) SDL_ShowCursor(SDL_ENABLE);
   // SDL shows a message box with or without its video subsystem, on an X connection of the
   // box's own; without a window manager nothing would give it the focus, and Return would

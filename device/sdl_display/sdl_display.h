@@ -70,7 +70,8 @@ class SdlDisplay final : public Display {
   bool hadScreen_ = false;  // the video subsystem came up once: a message box can be shown
   std::string videoFailure_;
   SDL_Window* window_ = nullptr;
-  int x11Connection_ = -1;  // the X connection under the window, when on X11
+  int x11Connection_ = -1;       // the X connection under the window, when on X11
+  unsigned long x11Window_ = 0;  // its X window
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   uint32_t modeWidth_ = 0;

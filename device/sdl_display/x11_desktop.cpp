@@ -128,6 +128,24 @@ void X11StopFocusingWindow() {
   focusWait.fetch_add(1);
 }
 
+unsigned long X11WindowIdOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+void X11HideWindowFromOutside(unsigned long window) {
+  if (window == 0) return;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) == 0) {
+    xcb_unmap_window(connection, static_cast<xcb_window_t>(window));
+    // The answer to a request after it: the window is off the screen before the dialog comes.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  }
+  xcb_disconnect(connection);
+}
+
 bool X11WithoutWindowManager(SDL_Window* window) {
   const X11Window x11 = X11WindowOf(window);
   if (x11.display == nullptr) return false;

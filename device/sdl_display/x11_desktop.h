@@ -21,6 +21,12 @@ void X11FocusWindowOnceShown(const char* name);
 // Ends that, the dialog answered.
 void X11StopFocusingWindow();
 
+// The X window under an SDL window; 0 off X11.
+unsigned long X11WindowIdOf(SDL_Window* window);
+// Takes the window off the screen (unmaps it) on a connection of its own, without a call into
+// SDL or Xlib's connection of SDL's: for a way out that interrupted one of them.
+void X11HideWindowFromOutside(unsigned long window);
+
 // Asks the X server for the size changes of the window's screen; they come as SDL's
 // system events (which this enables).
 void X11WatchScreenSize(SDL_Window* window);

@@ -210,22 +210,42 @@ TEST_P(ScribbleWithoutAWindowManager, TheFocusComesBackAfterAnyStealWithThePoint
 INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWithoutAWindowManager,
                          ::testing::Values(WindowManager::None), DesktopName);
 
-// A run-time error (an access violation, here raised from outside) shows its box over the
-// screen with the focus, with or without a window manager; Return answers it, and the program
-// ends with the run-time error's code.
-TEST_P(ScribbleDesktop, ReturnAnswersTheRunTimeErrorBox) {
-  Start();
-  program_->Signal(SIGSEGV);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return server_->XDoTool("getwindowfocus -f getwindowname") == "Error!\n"; }, kLongWait))
-      << program_->Errors() << server_->Shell("xwininfo -name 'Error!'");
+// A run-time error (an access violation, here raised from outside while the program waits for
+// input) shows its box over the screen with the focus, with or without a window manager;
+// Return answers it, and the program ends with the run-time error's code. While it shows, a
+// second quit signal ends the program.
+class ScribbleShowingItsErrorBox : public ScribbleDesktop {
+ protected:
+  void ShowErrorBox() {
+    Start();
+    program_->Signal(SIGSEGV);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server_->XDoTool("getwindowfocus -f getwindowname") == "Error!\n"; },
+                  kLongWait))
+        << program_->Errors() << server_->Shell("xwininfo -name 'Error!'");
+    // Nothing of the program's window covers it.
+    EXPECT_TRUE(WaitUntil([&] { return server_->WindowGeometries(kProgram).empty(); }, kLongWait));
+  }
+};
+
+TEST_P(ScribbleShowingItsErrorBox, ReturnAnswersIt) {
+  ShowErrorBox();
   server_->XDoTool("key Return");
   EXPECT_TRUE(Ends(4)) << program_->ExitCode();
   EXPECT_NE(program_->Errors().find("RunError #216"), std::string::npos) << program_->Errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleDesktop,
-                         ::testing::Values(WindowManager::None, WindowManager::Openbox),
+TEST_P(ScribbleShowingItsErrorBox, ASecondQuitSignalEndsIt) {
+  ShowErrorBox();
+  program_->Signal(SIGTERM);
+  EXPECT_FALSE(program_->WaitForExit(0.3));
+  program_->Signal(SIGINT);
+  EXPECT_TRUE(Ends(255)) << program_->ExitCode();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleShowingItsErrorBox,
+                         ::testing::Values(WindowManager::None, WindowManager::Openbox,
+                                           WindowManager::Fluxbox, WindowManager::I3),
                          DesktopName);
 
 class ScribbleUnderAWindowManager : public ScribbleDesktop {};
