@@ -242,9 +242,11 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
   // asked for: ask for the whole desktop at its origin. On X11 the request is the window's
   // state when it is mapped; SDL's full-screen flag would wait 100 ms after the window is
   // shown for a change of size that never comes, the window having the desktop's already.
-  window_ = SDL_CreateWindow("karn", 0, 0, static_cast<int>(desktop.width),
-                             static_cast<int>(desktop.height),
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Resizable, or SDL pins the window's least and greatest size to the first screen's, and a
+  // window manager keeps it at that size when the screen changes.
+  window_ = SDL_CreateWindow(
+      "karn", 0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height),
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     Report(std::string("The window could not be made: ") + SDL_GetError());
     return false;
@@ -303,6 +305,7 @@ void SdlDisplay::Close() {
   window_ = nullptr;
   x11Connection_ = -1;
   x11Window_ = 0;
+  shownBefore_ = false;
   modeWidth_ = modeHeight_ = 0;
 }
 
@@ -459,6 +462,12 @@ bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
         case SDL_WINDOWEVENT_ENTER:
           TakeFocusWithoutWindowManager(false);
           return false;
+        case SDL_WINDOWEVENT_SHOWN:
+          // Mapped again by another client: the window manager dropped the full-screen state
+          // when the window was withdrawn.
+          if (shownBefore_) X11AskFullScreen(window_, false);
+          shownBefore_ = true;
+          return false;
         case SDL_WINDOWEVENT_MINIMIZED:
           event.kind = DisplayEventKind::Minimised;
           return true;
@@ -480,8 +489,12 @@ bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       // cover it again. The size change of the window then scales the mode again.
       int width = 0;
       int height = 0;
-      if (X11ScreenSizeChange(sdl, window_, width, height) && X11WithoutWindowManager(window_)) {
-        X11CoverScreen(window_, width, height);
+      if (X11ScreenSizeChange(sdl, window_, width, height)) {
+        if (X11WithoutWindowManager(window_)) {
+          X11CoverScreen(window_, width, height);
+        } else {
+          X11AskFullScreen(window_, true);
+        }
       }
       return false;
     }

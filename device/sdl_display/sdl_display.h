@@ -72,6 +72,7 @@ class SdlDisplay final : public Display {
   SDL_Window* window_ = nullptr;
   int x11Connection_ = -1;       // the X connection under the window, when on X11
   unsigned long x11Window_ = 0;  // its X window
+  bool shownBefore_ = false;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   uint32_t modeWidth_ = 0;

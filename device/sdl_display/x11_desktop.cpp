@@ -201,4 +201,26 @@ void X11CoverScreen(SDL_Window* window, int width, int height) {
   XFlush(x11.display);
 }
 
+void X11AskFullScreen(SDL_Window* window, bool anew) {
+  const X11Window x11 = X11WindowOf(window);
+  if (x11.display == nullptr) return;
+  const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
+  const Atom fullScreen = XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False);
+  auto request = [&](long action) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x11.window;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = action;  // 0 remove, 1 add
+    event.xclient.data.l[1] = static_cast<long>(fullScreen);
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+  };
+  if (anew) request(0);
+  request(1);
+  XFlush(x11.display);
+}
+
 }  // namespace device

@@ -35,4 +35,10 @@ bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width,
 // Puts the window over the whole screen of that size, at its origin.
 void X11CoverScreen(SDL_Window* window, int width, int height);
 
+// Asks the window manager to show the mapped window full screen (an EWMH state request):
+// after another client mapped it again, the manager having dropped the state when the window
+// was withdrawn; or `anew`, state dropped and asked again, so that the manager fits it to a
+// screen of another size. Nothing off X11.
+void X11AskFullScreen(SDL_Window* window, bool anew);
+
 }  // namespace device

@@ -295,9 +295,36 @@ TEST_P(ScribbleUnderAWindowManager, AButtonLetGoInAnotherWindowIsUpWhenTheFocusC
 INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleUnderAWindowManager,
                          ::testing::Values(WindowManager::Openbox), DesktopName);
 
+// Another client unmaps the window and maps it again: the window manager withdrew it and
+// forgot that it was full screen; the program asks again, and the whole page shows as before
+// (not under icewm's task bar, nor moved down by i3's title).
+TEST_P(ScribbleDesktop, StaysFullScreenWhenAnotherClientMapsItAgain) {
+  Start();
+  const std::string id = server_->XDoTool("search --name '^" + kProgram + "$'");
+  ASSERT_FALSE(id.empty());
+  const std::string window = id.substr(0, id.find('\n'));
+  server_->XDoTool("windowunmap --sync " + window);
+  server_->XDoTool("windowmap --sync " + window);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return server_->WindowGeometries(kProgram) == std::vector<std::string>{"640x480+0+0"};
+      },
+      kLongWait))
+      << server_->WindowGeometries(kProgram).size();
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(319, 239), kLongWait))
+      << Differences(expected_.WithPointerAt(319, 239));
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ScribbleDesktop,
+                         ::testing::Values(WindowManager::None, WindowManager::Openbox,
+                                           WindowManager::IceWM, WindowManager::I3),
+                         DesktopName);
+
 // Xephyr, which can change its screen's size while it runs (xrandr), in a window of an Xvfb
-// of its own; no window manager.
-class ScribbleOnAResizedScreen : public ::testing::Test {
+// of its own; with or without a window manager on it.
+class ScribbleOnAResizedScreen : public ::testing::TestWithParam<WindowManager> {
  protected:
   void SetUp() override {
     host_ = std::make_unique<XServer>(1700, 1300, false);
@@ -308,6 +335,10 @@ class ScribbleOnAResizedScreen : public ::testing::Test {
     // Xephyr writes its display number once it accepts connections.
     ASSERT_TRUE(nested_->WaitForText("\n", kLongWait)) << nested_->Errors();
     display_ = ":" + nested_->Output().substr(0, nested_->Output().find('\n'));
+    if (GetParam() != WindowManager::None) {
+      windowManager_ = std::make_unique<WindowManagerProcess>(display_, GetParam());
+      ASSERT_TRUE(windowManager_->Running());
+    }
   }
 
   std::string Shell(const std::string& command) {
@@ -333,11 +364,12 @@ class ScribbleOnAResizedScreen : public ::testing::Test {
   std::unique_ptr<XServer> host_;
   std::unique_ptr<XProgram> nested_;
   std::string display_;
+  std::unique_ptr<WindowManagerProcess> windowManager_;
 };
 
 // Smaller, larger and back: the window covers the screen each time, the mode is shown as large
 // as a whole factor allows, centred, band included, and the pointer lands where it shows.
-TEST_F(ScribbleOnAResizedScreen, TheWindowCoversTheScreenAtItsNewSizeAndTheModeIsScaledAgain) {
+TEST_P(ScribbleOnAResizedScreen, TheWindowCoversTheScreenAtItsNewSizeAndTheModeIsScaledAgain) {
   XProgram program(nullptr, {kProgram}, {"DISPLAY=" + display_});
   ASSERT_TRUE(WaitUntil([&] { return ProgramGeometry() == "1024x768+0+0"; }, kLongWait))
       << ProgramGeometry() << program.Errors();
@@ -365,6 +397,11 @@ TEST_F(ScribbleOnAResizedScreen, TheWindowCoversTheScreenAtItsNewSizeAndTheModeI
   EXPECT_TRUE(program.WaitForExit(kLongWait));
   EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleOnAResizedScreen,
+                         ::testing::Values(WindowManager::None, WindowManager::Openbox,
+                                           WindowManager::IceWM),
+                         DesktopName);
 
 }  // namespace
 }  // namespace karn::testing
