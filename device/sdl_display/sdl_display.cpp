@@ -16,6 +16,7 @@
 #include "device/charset/utf8.h"
 #include "device/charset/visible_text.h"
 #include "device/process/process.h"
+#include "device/sdl_display/shown_window.h"
 #include "device/sdl_display/x11_connection.h"
 #include "device/sdl_display/x11_desktop.h"
 
@@ -191,16 +192,7 @@ bool SdlDisplay::StartVideo() {
     videoFailure_ = std::string("No screen to show the window on: ") + SDL_GetError();
     return false;
   }
-  // A driver that shows nothing, even one the environment names, is no screen: the program
-  // would run unseen and never get a key.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoFailure_ = std::string("No screen to show the window on: the video driver \"") + driver +
-                    "\" shows nothing.";
-    return false;
-  }
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) CatchX11Failures(OnX11Failure);
   shutdownTarget = this;
   AddShutdownHook(ShutdownSdlDisplay);
@@ -249,6 +241,19 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     Report(std::string("The window could not be made: ") + SDL_GetError());
+    return false;
+  }
+  // A driver that shows nothing, even one the environment names, is no screen: the program
+  // would run unseen and never get a key.
+  if (!WindowIsShownSomewhere(window_)) {
+    videoFailure_ = std::string("No screen to show the window on: the video driver \"") +
+                    SDL_GetCurrentVideoDriver() + "\" shows nothing.";
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp_ = false;
+    hadScreen_ = false;
+    Report(videoFailure_);
     return false;
   }
   if (!AskFullScreenWhenMapped(window_)) {

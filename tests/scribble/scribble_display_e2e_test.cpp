@@ -35,7 +35,7 @@ TEST_P(ScribbleDriverThatShowsNothing, IsRefusedLikeNoScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ScribbleDriverThatShowsNothing,
-                         ::testing::Values("dummy", "offscreen"));
+                         ::testing::Values("dummy", "offscreen", "evdev"));
 
 // The window covers the screen DISPLAY names, and only that one.
 TEST(ScribbleOnASecondScreen, OpensItsWindowThere) {
