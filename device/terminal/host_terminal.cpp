@@ -13,16 +13,6 @@
 namespace device {
 namespace {
 
-// Frame pacing and the Esc timeout run on the clock device, so that a fake clock reaches
-// them.
-uint64_t NowNs() {
-  return CurrentClock().MonotonicNanoseconds();
-}
-
-uint64_t NowMs() {
-  return NowNs() / 1'000'000u;
-}
-
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
@@ -56,7 +46,7 @@ HostTerminal::~HostTerminal() {
 }
 
 bool HostTerminal::KeyboardGone() {
-  return owner_.KeyboardGone(NowMs());
+  return owner_.KeyboardGone(NowMilliseconds());
 }
 
 void HostTerminal::ReadVisibleSize() {
@@ -69,7 +59,7 @@ void HostTerminal::ReadVisibleSize() {
 }
 
 void HostTerminal::PresentLocked(bool ring) {
-  const uint64_t now = NowMs();
+  const uint64_t now = NowMilliseconds();
   if (!owner_.MayStartFrame(now)) {
     // The terminal has not taken the last frame, or not shown the frames before: what
     // changed since waits for the next frame.
@@ -105,7 +95,7 @@ void HostTerminal::PresentLocked(bool ring) {
     presenter_.AppendFrame(screen_, frame);
     presentedVersion_ = screen_.Version();
   }
-  lastFrameNs_ = NowNs();
+  lastFrameNs_ = NowNanoseconds();
   firstPauseSeen_ = true;  // a frame went out: pauses from now on send
   owner_.EndFrame(now, ring ? "\a" : "");
 }
@@ -115,7 +105,7 @@ void HostTerminal::PresentLocked(bool ring) {
 // nothing is drawn; the screen is repainted whole once the foreground comes back.
 void HostTerminal::Refresh() {
   if (!owner_.Drawing() && !owner_.LeftAlone()) return;
-  owner_.LookForForeground(NowNs());
+  owner_.LookForForeground(NowNanoseconds());
   TerminalOwner::OutputLock lock(owner_);
   if (!owner_.Drawing()) return;
   if (screen_.Version() == presentedVersion_ && !RepaintPending()) return;
@@ -125,19 +115,19 @@ void HostTerminal::Refresh() {
     firstPauseSeen_ = true;
     return;
   }
-  if (setUp_ && NowNs() - lastFrameNs_ < kFrameIntervalNs) return;
+  if (setUp_ && NowNanoseconds() - lastFrameNs_ < kFrameIntervalNs) return;
   PresentLocked(false);
 }
 
 int32_t HostTerminal::MillisecondsUntilNextFrame() const {
-  const uint64_t since = NowNs() - lastFrameNs_;
+  const uint64_t since = NowNanoseconds() - lastFrameNs_;
   if (since >= kFrameIntervalNs) return kFrameMilliseconds;
   return static_cast<int32_t>((kFrameIntervalNs - since + 999'999) / 1'000'000);
 }
 
 void HostTerminal::Flush() {
   if (!owner_.Drawing() && !owner_.LeftAlone()) return;
-  owner_.LookForForeground(NowNs());
+  owner_.LookForForeground(NowNanoseconds());
   TerminalOwner::OutputLock lock(owner_);
   if (!owner_.Drawing()) return;
   if (screen_.Version() == presentedVersion_ && !RepaintPending()) return;
@@ -184,7 +174,7 @@ void HostTerminal::Restore() {
 bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
   // In nanoseconds: a wait cut short by a whole millisecond of rounding would end just
   // before a frame falls due, and wake the program again for what is left of it.
-  const uint64_t start = NowNs();
+  const uint64_t start = NowNanoseconds();
   const uint64_t timeoutNs = static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs) * 1'000'000u;
   KeyDecoder& decoder = owner_.Decoder();
   bool looked = false;
@@ -192,12 +182,12 @@ bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
     // A resize or a resume while the caller waits for a key is shown without the key, and
     // so is the rest of a frame the terminal takes meanwhile.
     if (flushing && RepaintPending()) Flush();
-    uint64_t now = NowMs();
+    uint64_t now = NowMilliseconds();
     InputEvent event;
     if (decoder.Peek(event, now)) return true;
     int32_t wait = -1;
     if (timeoutMs >= 0) {
-      const uint64_t elapsed = NowNs() - start;
+      const uint64_t elapsed = NowNanoseconds() - start;
       if (looked && elapsed >= timeoutNs) return false;
       wait = elapsed >= timeoutNs
                  ? 0
@@ -212,19 +202,19 @@ bool HostTerminal::WaitForEvent(int32_t timeoutMs, bool flushing) {
     looked = true;
     // The input ended during this wait: the wait ends with what it brought, so that the
     // caller learns that nothing more comes; later waits wait as asked.
-    if (owner_.InputEndedNow() && !decoder.Peek(event, NowMs())) return false;
+    if (owner_.InputEndedNow() && !decoder.Peek(event, NowMilliseconds())) return false;
   }
 }
 
 bool HostTerminal::PeekEvent(InputEvent& event) {
   std::lock_guard<std::mutex> lock(owner_.InputMutex());
-  return WaitForEvent(0) && owner_.Decoder().Peek(event, NowMs());
+  return WaitForEvent(0) && owner_.Decoder().Peek(event, NowMilliseconds());
 }
 
 bool HostTerminal::ReadEvent(InputEvent& event, int32_t timeoutMs) {
   if (timeoutMs != 0) Flush();
   std::lock_guard<std::mutex> lock(owner_.InputMutex());
-  return WaitForEvent(timeoutMs, timeoutMs != 0) && owner_.Decoder().Next(event, NowMs());
+  return WaitForEvent(timeoutMs, timeoutMs != 0) && owner_.Decoder().Next(event, NowMilliseconds());
 }
 
 bool HostTerminal::WaitInput(int32_t timeoutMs) {

@@ -21,13 +21,6 @@ namespace {
 
 // The decoder's timeouts and the frame pacing run on the clock device, so that a fake clock
 // reaches them; the way out runs on real time, bounded whatever clock the program runs on.
-uint64_t NowNs() {
-  return CurrentClock().MonotonicNanoseconds();
-}
-
-uint64_t NowMs() {
-  return NowNs() / 1'000'000u;
-}
 
 uint64_t RealMs() {
   timespec now{};
@@ -236,24 +229,7 @@ void TerminalOwner::NoteWriteError(int error) {
 }
 
 void TerminalOwner::WriteAll(const std::string& bytes) {
-  if (hungUp_.load()) return;  // the terminal is gone; nothing more can be shown
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(outputFd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      bytesWritten_.fetch_add(static_cast<uint64_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {  // someone else made the descriptor non-blocking
-      pollfd out{outputFd_, POLLOUT, 0};
-      poll(&out, 1, 100);
-      continue;
-    }
-    NoteWriteError(n < 0 ? errno : EIO);
-    break;
-  }
+  Write(outputFd_, bytes.data(), bytes.size(), -1);
 }
 
 bool TerminalOwner::SendPending() {
@@ -280,19 +256,23 @@ bool TerminalOwner::SendPending() {
 }
 
 bool TerminalOwner::WriteBounded(const char* data, size_t size) {
+  return Write(writeFd_, data, size, kStallMs);
+}
+
+bool TerminalOwner::Write(int fd, const char* data, size_t size, int stallMs) {
   size_t done = 0;
   while (done < size) {
-    if (hungUp_.load()) return false;
-    ssize_t n = ::write(writeFd_, data + done, size - done);
+    if (hungUp_.load()) return false;  // the terminal is gone; nothing more can be shown
+    const ssize_t n = ::write(fd, data + done, size - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       bytesWritten_.fetch_add(static_cast<uint64_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd out{writeFd_, POLLOUT, 0};
-      if (poll(&out, 1, kStallMs) == 0) return false;  // the terminal is not being read
+    if (n < 0 && errno == EAGAIN) {  // non-blocking: the terminal takes the rest later
+      pollfd out{fd, POLLOUT, 0};
+      if (poll(&out, 1, stallMs < 0 ? 100 : stallMs) == 0 && stallMs >= 0) return false;
       continue;
     }
     NoteWriteError(n < 0 ? errno : EIO);
@@ -352,7 +332,7 @@ bool TerminalOwner::FillDecoder(int32_t timeoutMs, bool flushing, bool cancellab
   // would stop the program or be refused. It looks for the foreground now and then instead.
   const bool leftAlone = inputIsTty_ && suspended_.load();
   if (leftAlone) {
-    LookForForeground(NowNs());
+    LookForForeground(NowNanoseconds());
     constexpr int32_t kLookMs = static_cast<int32_t>(kForegroundLookNs / 1'000'000);
     if (timeoutMs < 0 || timeoutMs > kLookMs) timeoutMs = kLookMs;
   }
@@ -377,9 +357,9 @@ bool TerminalOwner::FillDecoder(int32_t timeoutMs, bool flushing, bool cancellab
     uint8_t bytes[4096];
     ssize_t n = read(readFd_, bytes, sizeof bytes);
     if (n > 0) {
-      decoder_.Feed(bytes, static_cast<size_t>(n), NowMs());
+      decoder_.Feed(bytes, static_cast<size_t>(n), NowMilliseconds());
       const uint64_t answers = decoder_.DeviceAttributeAnswers();
-      answers_.Answered(answers - answersCounted_, NowMs());
+      answers_.Answered(answers - answersCounted_, NowMilliseconds());
       answersCounted_ = answers;
     } else if (n < 0 && errno == EIO && inputIsTty_ && !InForeground()) {
       Resume();  // refused: the program went to the background, the terminal is still there
@@ -427,12 +407,13 @@ void TerminalOwner::AwaitAnswers() {
   decoder.DropEvents(true);
   uint64_t counted = decoder.DeviceAttributeAnswers();
   const uint64_t start = RealMs();
-  uint64_t bound = answers_.WayOutWaitMs(NowMs());
+  uint64_t bound = answers_.WayOutWaitMs(NowMilliseconds());
   for (;;) {
     const uint64_t counts = decoder.DeviceAttributeAnswers();
-    answers_.Answered(counts - counted, NowMs());
+    answers_.Answered(counts - counted, NowMilliseconds());
     counted = counts;
-    bound = std::max(bound, answers_.WayOutWaitMs(NowMs()));  // an answer shows the link's pace
+    bound = std::max(bound,
+                     answers_.WayOutWaitMs(NowMilliseconds()));  // an answer shows the link's pace
     const uint64_t waited = RealMs() - start;
     if (answers_.AnswersToCome() == 0 || waited >= bound) break;
     pollfd in{readFd_, POLLIN, 0};
@@ -443,7 +424,7 @@ void TerminalOwner::AwaitAnswers() {
     const ssize_t n = read(readFd_, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
-    decoder.Feed(bytes, static_cast<size_t>(n), NowMs());
+    decoder.Feed(bytes, static_cast<size_t>(n), NowMilliseconds());
   }
   decoder.DropEvents(false);
   if (lock.owns_lock()) answersCounted_ = decoder_.DeviceAttributeAnswers();

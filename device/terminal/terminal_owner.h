@@ -197,7 +197,12 @@ class TerminalOwner {
   uint64_t BytesWritten() const { return bytesWritten_.load(); }
 
  private:
+  // Writes `size` bytes to the terminal, waiting while it takes them; false when it took
+  // nothing for kStallMs (it is not being read) or failed.
   bool WriteBounded(const char* data, size_t size);
+  // Writes all of `data` to `fd`; false when nothing was taken for `stallMs` (-1: no bound)
+  // or the write failed.
+  bool Write(int fd, const char* data, size_t size, int stallMs);
   void NoteWriteError(int error);
   void HangUp();
   bool InForeground() const;

@@ -30,32 +30,35 @@ struct ImageFrame {
   KittyMedium* medium;  // kitty: how the pixels travel
 };
 
+// A row names what differs from an image protocol in whole cells that frames are
+// synchronised for and pointer reports in pixels map onto.
 struct ImageProtocol {
-  const char* name;     // in a sentence: "kitty graphics"
-  const char* setting;  // the value of KARN_TERMINAL_IMAGES that asks for it
+  const char* name = "";     // in a sentence: "kitty graphics"
+  const char* setting = "";  // the value of KARN_TERMINAL_IMAGES that asks for it
   // Whether the terminal's answers (and its character set) let it show this.
-  bool (*offered)(const TerminalAbilities& abilities);
-  uint32_t cellWide;  // output pixels a cell; 0: the terminal's cell in pixels
-  uint32_t cellHigh;
+  bool (*offered)(const TerminalAbilities& abilities) = nullptr;
+  uint32_t cellWide = 0;  // output pixels a cell; 0: the terminal's cell in pixels
+  uint32_t cellHigh = 0;
   // The image may not reach the last row (it would scroll the screen).
-  bool keepsOffLastRow;
+  bool keepsOffLastRow = true;
   // Frames go in synchronised-update brackets (mode 2026). Not for kitty: its time-out for a
   // synchronised update cuts an image command that arrives slowly over a link.
-  bool synchronised;
+  bool synchronised = true;
   // Pointer reports in the terminal's pixels (mode 1016) map onto output pixels.
-  bool pixelPointer;
+  bool pixelPointer = true;
   // Frames cover whole cells (the changed rectangle grows to them); kitty edits any
   // rectangle of its image.
-  bool wholeCells;
+  bool wholeCells = true;
   // Narrows the area the image may take (in the terminal's pixels); nullptr for none.
-  void (*limitArea)(const TerminalAbilities& abilities, uint32_t& width, uint32_t& height);
+  void (*limitArea)(const TerminalAbilities& abilities, uint32_t& width,
+                    uint32_t& height) = nullptr;
   // Appends what sets the terminal up for the protocol; nullptr for nothing.
-  void (*appendSetUp)(const TerminalAbilities& abilities, std::string& out);
+  void (*appendSetUp)(const TerminalAbilities& abilities, std::string& out) = nullptr;
   // Appends what removes what the protocol left in the terminal (a mode change, the way out);
   // nullptr where clearing the screen does.
-  void (*appendRemove)(std::string& out);
+  void (*appendRemove)(std::string& out) = nullptr;
   // Appends the frame that shows `frame.changed` (the whole image when it is not placed).
-  void (*appendFrame)(const ImageFrame& frame, std::string& out);
+  void (*appendFrame)(const ImageFrame& frame, std::string& out) = nullptr;
 };
 
 // Every protocol, most wanted first.
@@ -69,6 +72,13 @@ const ImageProtocol& ChooseImageProtocol(const TerminalAbilities& abilities,
 inline bool ShowsImages(const ImageProtocol& protocol) {
   return protocol.cellWide == 0;
 }
+
+// Frames the rows share: the changed band of whole cells as one image at its top-left cell
+// (`encode` writes the image there); the changed cells as text (half blocks for cells of two
+// pixels, cell blocks for cells of one).
+void AppendBandAtItsCell(const ImageFrame& frame, std::string& out,
+                         void (*encode)(const IndexedImage& image, std::string& out));
+void AppendBlockCells(const ImageFrame& frame, std::string& out);
 
 // The rows, each defined in its own file.
 extern const ImageProtocol kKittyProtocol;

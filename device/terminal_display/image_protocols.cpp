@@ -1,5 +1,8 @@
 #include "device/terminal_display/image_protocol.h"
 
+#include "device/terminal/presenter.h"
+#include "device/terminal_display/block_encoder.h"
+
 namespace device {
 namespace {
 
@@ -22,6 +25,26 @@ const ImageProtocol& ChooseImageProtocol(const TerminalAbilities& abilities,
     if (protocol->offered(abilities)) return *protocol;
   }
   return kCellBlockProtocol;
+}
+
+void AppendBandAtItsCell(const ImageFrame& frame, std::string& out,
+                         void (*encode)(const IndexedImage& image, std::string& out)) {
+  const PageRect& band = frame.changed;
+  if (band.width == 0 || band.height == 0) return;
+  AppendCursorPosition(out, static_cast<int>(band.x / frame.cellWidth),
+                       static_cast<int>(band.y / frame.cellHeight));
+  encode(SubImage(frame.whole, band), out);
+}
+
+void AppendBlockCells(const ImageFrame& frame, std::string& out) {
+  const PageRect& cells = frame.changed;
+  if (cells.width == 0 || cells.height == 0) return;
+  const IndexedImage part = SubImage(frame.whole, cells);
+  if (frame.cellHeight == 2) {
+    AppendHalfBlocks(part, cells.x + 1, cells.y / 2 + 1, out);
+  } else {
+    AppendCellBlocks(part, cells.x + 1, cells.y + 1, out);
+  }
 }
 
 }  // namespace device

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "device/terminal/presenter.h"
 #include "device/terminal_display/image_protocol.h"
 #include "device/terminal_display/sixel_encoder.h"
 
@@ -20,30 +19,16 @@ void AppendSetUp(const TerminalAbilities& abilities, std::string& out) {
   if (abilities.colourRegisters < 256) out += "\x1b[?1;3;256S";
 }
 
-void AppendFrame(const ImageFrame& frame, std::string& out) {
-  const PageRect& band = frame.changed;
-  if (band.width == 0 || band.height == 0) return;
-  AppendCursorPosition(out, static_cast<int>(band.x / frame.cellWidth),
-                       static_cast<int>(band.y / frame.cellHeight));
-  AppendSixel(SubImage(frame.whole, band), out);
-}
-
 }  // namespace
 
 const ImageProtocol kSixelProtocol = {
     .name = "sixel",
     .setting = "sixel",
     .offered = [](const TerminalAbilities& abilities) { return abilities.sixel; },
-    .cellWide = 0,
-    .cellHigh = 0,
-    .keepsOffLastRow = true,
-    .synchronised = true,
-    .pixelPointer = true,
-    .wholeCells = true,
     .limitArea = LimitArea,
     .appendSetUp = AppendSetUp,
-    .appendRemove = nullptr,
-    .appendFrame = AppendFrame,
+    .appendFrame = [](const ImageFrame& frame,
+                      std::string& out) { AppendBandAtItsCell(frame, out, AppendSixel); },
 };
 
 }  // namespace device

@@ -20,10 +20,6 @@
 namespace device {
 namespace {
 
-uint64_t NowMs() {
-  return CurrentClock().MonotonicNanoseconds() / 1'000'000u;
-}
-
 constexpr char kTakeScreen[] =
     "\x1b[?1049h"              // the alternate screen
     "\x1b[?25l\x1b[?7l"        // no cursor, no wrap at the right edge
@@ -112,11 +108,11 @@ bool TerminalDisplay::Probe() {
     MakeProbeMemory(probeMemory_);
     {
       TerminalOwner::OutputLock lock(owner_);
-      owner_.Ask(AbilityQuestions(probeMemory_), NowMs());
+      owner_.Ask(AbilityQuestions(probeMemory_), NowMilliseconds());
     }
-    const uint64_t start = NowMs();
+    const uint64_t start = NowMilliseconds();
     while (!abilities_.answered && owner_.OutputError() == 0) {
-      const uint64_t waited = NowMs() - start;
+      const uint64_t waited = NowMilliseconds() - start;
       if (waited >= settings_.answerWaitMs) break;
       ReadInput(static_cast<int32_t>(settings_.answerWaitMs - waited));
     }
@@ -335,7 +331,7 @@ void TerminalDisplay::SendFrame() {
   }
   if (!open_ || !shown_ || !dirty_ || shownWidth_ == 0 || shownHeight_ == 0) return;
   TerminalOwner::OutputLock lock(owner_);
-  const uint64_t now = NowMs();
+  const uint64_t now = NowMilliseconds();
   if (!owner_.Drawing() || !owner_.MayStartFrame(now)) return;
   // The changed rectangle in output pixels, grown to whole cells where the protocol needs.
   uint32_t left = dirtyRect_.x / scale_;
@@ -377,12 +373,12 @@ void TerminalDisplay::SendFrame() {
 void TerminalDisplay::ReadInput(int32_t timeoutMs) {
   std::lock_guard<std::mutex> lock(owner_.InputMutex());
   KeyDecoder& decoder = owner_.Decoder();
-  const uint64_t before = NowMs();
+  const uint64_t before = NowMilliseconds();
   int32_t wait = timeoutMs;
   const int32_t escape = decoder.MillisecondsUntilTimeout(before);
   if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
   owner_.FillDecoder(wait, true, false);
-  TakeEvents(NowMs());
+  TakeEvents(NowMilliseconds());
 }
 
 void TerminalDisplay::TakeEvents(uint64_t nowMs) {
@@ -505,10 +501,10 @@ bool TerminalDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMillisecond
     CurrentClock().SleepMilliseconds(timeoutMilliseconds);
     return false;
   }
-  const uint64_t start = NowMs();
+  const uint64_t start = NowMilliseconds();
   for (;;) {
     if (PollEvent(event)) return true;
-    const uint64_t now = NowMs();
+    const uint64_t now = NowMilliseconds();
     const uint64_t elapsed = now - start;
     if (elapsed >= timeoutMilliseconds || owner_.OutputError() != 0) return false;
     int32_t wait = static_cast<int32_t>(timeoutMilliseconds - elapsed);

@@ -39,16 +39,6 @@ void ExpectCooked(int slave) {
   EXPECT_EQ(settings.c_iflag & (ICRNL | IXON), ICRNL | IXON);
 }
 
-// Nothing waits in the terminal for the shell to read.
-void ExpectNothingForTheShell(int slave) {
-  termios raw{};
-  ASSERT_EQ(tcgetattr(slave, &raw), 0);
-  cfmakeraw(&raw);
-  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
-  pollfd in{slave, POLLIN, 0};
-  EXPECT_EQ(poll(&in, 1, 0), 0) << "bytes wait for the shell";
-}
-
 bool EndedWith(int status, int code) {
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
@@ -129,7 +119,7 @@ TEST_P(ScribbleEndingOverASlowLink, LeavesNoAnswerForTheShell) {
         << row << ": " << terminal.Line(row);
   }
   ExpectCooked(slave);
-  ExpectNothingForTheShell(slave);
+  EXPECT_TRUE(NothingWaitsForTheShell(slave)) << "bytes wait for the shell";
   close(slave);
 }
 
@@ -183,24 +173,24 @@ TEST_P(ScribbleSignalledWhileAskingTheTerminal, GivesTheTerminalBackAndLeavesNot
   close(slave);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, ScribbleSignalledWhileAskingTheTerminal,
-    ::testing::Values(Interruption{"Quit", SIGQUIT, 1, -1}, Interruption{"User1", SIGUSR1, 1, -1},
-                      Interruption{"TermTwice", SIGTERM, 2, 255},
-                      Interruption{"Term", SIGTERM, 1, 255},
-                      Interruption{"HangUp", SIGHUP, 1, 255},
-                      Interruption{"Interrupt", SIGINT, 1, 255}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, ScribbleSignalledWhileAskingTheTerminal,
+                         ::testing::Values(Interruption{"Quit", SIGQUIT, 1, -1},
+                                           Interruption{"User1", SIGUSR1, 1, -1},
+                                           Interruption{"TermTwice", SIGTERM, 2, 255},
+                                           Interruption{"Term", SIGTERM, 1, 255},
+                                           Interruption{"HangUp", SIGHUP, 1, 255},
+                                           Interruption{"Interrupt", SIGINT, 1, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Stopped (Ctrl+Z is a key of scribble: a signal from outside), continued in the background
 // while the shell reads a line, brought back with fg: in the background it neither draws nor
 // takes the terminal, nor asks it anything whose answer the shell would read; fg repaints.
 TEST(ScribbleInTheBackground, NeitherDrawsNorTakesTheTerminalAfterBgAndRepaintsAfterFg) {
-  const std::filesystem::path line = std::filesystem::temp_directory_path() /
-                                     ("karn-bg-line-" + std::to_string(getpid()));
+  const std::filesystem::path line =
+      std::filesystem::temp_directory_path() / ("karn-bg-line-" + std::to_string(getpid()));
   std::filesystem::remove(line);
-  TmuxWindow window("set -m; env -u DISPLAY -u WAYLAND_DISPLAY KARN_DISPLAY=terminal " +
-                        kProgram + "; bg; read line; echo \"[\\$line]\" >" + line.string() +
+  TmuxWindow window("set -m; env -u DISPLAY -u WAYLAND_DISPLAY KARN_DISPLAY=terminal " + kProgram +
+                        "; bg; read line; echo \"[\\$line]\" >" + line.string() +
                         "; fg > /dev/null",
                     100, 40);
   const std::string kHalfBlock = "\xe2\x96\x80";

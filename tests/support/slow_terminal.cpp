@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,15 @@
 #include "tests/support/processes.h"
 
 namespace karn::testing {
+
+bool NothingWaitsForTheShell(int slave) {
+  termios raw{};
+  if (tcgetattr(slave, &raw) != 0) return false;
+  cfmakeraw(&raw);
+  if (tcsetattr(slave, TCSANOW, &raw) != 0) return false;
+  pollfd in{slave, POLLIN, 0};
+  return poll(&in, 1, 0) == 0;
+}
 
 SlowTerminal::SlowTerminal(const SlowTerminalSettings& settings) : settings_(settings) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);

@@ -21,14 +21,18 @@ struct SlowTerminalSettings {
   int columns = 80;
   int rows = 25;
   std::vector<std::string> environment = {};  // NAME=VALUE sets, NAME= removes
-  double answerDelaySeconds = 0;               // how long an answer is on its way back
-  bool answers = true;                         // false: the terminal answers nothing
+  double answerDelaySeconds = 0;              // how long an answer is on its way back
+  bool answers = true;                        // false: the terminal answers nothing
 };
 
 struct CellColours {
   uint8_t foreground[3];
   uint8_t background[3];
 };
+
+// Whether nothing waits to be read on the terminal's side `slave` (held with HoldSlave), as the
+// shell would find it after the program: switches it to raw mode to look.
+bool NothingWaitsForTheShell(int slave);
 
 class SlowTerminal {
  public:

@@ -108,12 +108,7 @@ TEST_P(TickviewEndingInASlowTerminal, LeavesNoAnswerForTheShell) {
     EXPECT_EQ(terminal.Line(row).find("[?"), std::string::npos)
         << row << ": " << terminal.Line(row);
   }
-  termios raw{};
-  ASSERT_EQ(tcgetattr(slave, &raw), 0);
-  cfmakeraw(&raw);
-  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
-  pollfd in{slave, POLLIN, 0};
-  EXPECT_EQ(poll(&in, 1, 0), 0) << "bytes wait for the shell";
+  EXPECT_TRUE(NothingWaitsForTheShell(slave)) << "bytes wait for the shell";
   close(slave);
 }
 
