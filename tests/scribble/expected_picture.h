@@ -32,6 +32,22 @@ inline Rgb PaletteColour(uint8_t index) {
              static_cast<uint8_t>(e.blue * 4)};
 }
 
+// Pixels of a screenshot in mode pixels that differ from the page shown through the palette,
+// the first few named; empty when none does.
+inline std::string Differences(const std::vector<Rgb>& shot, const std::vector<uint8_t>& page) {
+  if (shot.empty()) return "no screenshot";
+  int count = 0;
+  std::string first;
+  for (size_t i = 0; i < shot.size() && i < page.size(); ++i) {
+    if (shot[i] == PaletteColour(page[i])) continue;
+    if (count++ < 5) {
+      first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
+               Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
+}
+
 class ExpectedPicture {
  public:
   ExpectedPicture() : mode_(640, 480, 8, 0) { DrawColourBand(); }

@@ -60,23 +60,28 @@ class Scribble : public ::testing::TestWithParam<Screen>, protected ScribbleScre
     ASSERT_TRUE(server_->Ready());
   }
 
+  // A white square outline from (100, 100) to (200, 200), drawn as one stroke.
+  void DrawSquare() {
+    MoveTo(100, 100);
+    server_->XDoTool("mousedown 1");
+    MoveTo(101, 100);  // starts the stroke
+    MoveTo(200, 100);
+    MoveTo(200, 200);
+    MoveTo(100, 200);
+    MoveTo(101, 100);
+    server_->XDoTool("mouseup 1");
+    for (auto [x1, y1, x2, y2] : {std::array{101, 100, 200, 100}, std::array{200, 100, 200, 200},
+                                  std::array{200, 200, 100, 200}, std::array{100, 200, 101, 100}}) {
+      expected_.Line(x1, y1, x2, y2, 15);
+    }
+  }
+
   Screen screen_;
 };
 
 TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {
   Start();
-  MoveTo(100, 100);
-  server_->XDoTool("mousedown 1");
-  MoveTo(101, 100);  // starts the stroke
-  MoveTo(200, 100);
-  MoveTo(200, 200);
-  MoveTo(100, 200);
-  MoveTo(101, 100);
-  server_->XDoTool("mouseup 1");
-  for (auto [x1, y1, x2, y2] : {std::array{101, 100, 200, 100}, std::array{200, 100, 200, 200},
-                                std::array{200, 200, 100, 200}, std::array{100, 200, 101, 100}}) {
-    expected_.Line(x1, y1, x2, y2, 15);
-  }
+  DrawSquare();
   // Column 320 of the band is colour 127; the pick happens in the pass that shows the pointer
   // there with the button held.
   MoveTo(319, 470);
@@ -100,16 +105,7 @@ TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {
 // input do: the pick and the fill still happen.
 TEST_P(Scribble, ClicksWhosePressAndReleaseComeAtOncePickAndFill) {
   Start();
-  MoveTo(100, 100);
-  server_->XDoTool("mousedown 1");
-  for (auto [x, y] : {std::pair{101, 100}, {200, 100}, {200, 200}, {100, 200}, {101, 100}}) {
-    MoveTo(x, y);
-  }
-  server_->XDoTool("mouseup 1");
-  for (auto [x1, y1, x2, y2] : {std::array{101, 100, 200, 100}, std::array{200, 100, 200, 200},
-                                std::array{200, 200, 100, 200}, std::array{100, 200, 101, 100}}) {
-    expected_.Line(x1, y1, x2, y2, 15);
-  }
+  DrawSquare();
   MoveTo(320, 470);
   server_->XDoTool("click 1");
   MoveTo(150, 150);

@@ -99,18 +99,7 @@ class ScribbleOnWayland : public ::testing::TestWithParam<Presenter> {
 
   // Output pixels that differ from the page shown through the palette, the first few named.
   std::string Differences(const std::vector<uint8_t>& page) const {
-    const std::vector<Rgb> shot = Shot();
-    if (shot.empty()) return "no screenshot";
-    int count = 0;
-    std::string first;
-    for (int i = 0; i < 640 * 480; ++i) {
-      if (shot[i] == PaletteColour(page[i])) continue;
-      if (count++ < 5) {
-        first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
-                 Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
-      }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
+    return testing::Differences(Shot(), page);
   }
 
   bool WaitForScreen(const std::vector<uint8_t>& page) const {

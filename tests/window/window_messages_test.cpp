@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,23 @@ struct KeyCase {
   Sequence expected;
 };
 
-TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
+class WindowKeys : public WindowTest {
+ protected:
+  // Each case's events from the display, and the messages the window receives of them; with
+  // `apart`, each case after every key was let go.
+  void ExpectKeyCases(std::span<const KeyCase> cases, bool apart = false) {
+    OpenWindow();
+    for (const KeyCase& c : cases) {
+      if (apart) ForgetHeldKeys();
+      for (const auto& event : c.events) display_.Push(event);
+      Pump();
+      ExpectSequence(c.expected, c.name);
+    }
+    ForgetHeldKeys();
+  }
+};
+
+TEST_F(WindowKeys, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
   using T = WindowTest;
   const KeyCase cases[] = {
       {"Esc",
@@ -129,13 +146,7 @@ TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
         {WM_KEYDOWN, kBoth, VK_SHIFT, 0x402A0001},
         {WM_KEYUP, kBoth, VK_SHIFT, 0xC02A0001}}},
   };
-  OpenWindow();
-  for (const KeyCase& c : cases) {
-    for (const auto& event : c.events) display_.Push(event);
-    Pump();
-    ExpectSequence(c.expected, c.name);
-  }
-  ForgetHeldKeys();
+  ExpectKeyCases(cases);
 }
 
 // A key-down of a host that applies the user's layout: the key's own character on the layout,
@@ -153,7 +164,7 @@ device::DisplayEvent TypedKey(uint16_t usage, uint32_t layoutCharacter, const ch
 // host) in the program's code page, 437; a character it lacks is a question mark. The control
 // codes of Ctrl and the keys of control characters are the same on every layout. AltGr is
 // Ctrl+Alt: what it types is no system key.
-TEST_F(WindowTest, KeysTypeTheUserLayoutsCharactersInTheProgramsCodePage) {
+TEST_F(WindowKeys, KeysTypeTheUserLayoutsCharactersInTheProgramsCodePage) {
   using device::kModAltGr;
   const KeyCase cases[] = {
       {"AZERTY a, where US keyboards have Q",
@@ -211,13 +222,7 @@ TEST_F(WindowTest, KeysTypeTheUserLayoutsCharactersInTheProgramsCodePage) {
         {WM_KEYDOWN, 0, 0, 0},
         {WM_CHAR, kWParam, 27, 0}}},
   };
-  OpenWindow();
-  for (const KeyCase& c : cases) {
-    ForgetHeldKeys();
-    for (const auto& event : c.events) display_.Push(event);
-    Pump();
-    ExpectSequence(c.expected, c.name);
-  }
+  ExpectKeyCases(cases, true);
   // Characters an input method made without a key-down: each one a character message.
   device::DisplayEvent text = Plain(DisplayEventKind::TextInput);
   std::snprintf(text.text, sizeof text.text, "\u00E9!");
@@ -228,7 +233,7 @@ TEST_F(WindowTest, KeysTypeTheUserLayoutsCharactersInTheProgramsCodePage) {
 
 // A host that does not apply a layout of its own (a terminal's keys): the US layout's
 // characters, the control codes of Ctrl with or without Shift among them.
-TEST_F(WindowTest, KeysOfAHostWithoutALayoutTypeTheUsLayoutsCharacters) {
+TEST_F(WindowKeys, KeysOfAHostWithoutALayoutTypeTheUsLayoutsCharacters) {
   const KeyCase cases[] = {
       {"Ctrl+Shift+6 and Ctrl+-",
        {Key(true, k6, kModCtrl | kModShift), Key(true, kMinus, kModCtrl)},
@@ -242,13 +247,7 @@ TEST_F(WindowTest, KeysOfAHostWithoutALayoutTypeTheUsLayoutsCharacters) {
        {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '-', 0}}},
       {"Ctrl+Shift+1", {Key(true, k1, kModCtrl | kModShift)}, {{WM_KEYDOWN, 0, 0, 0}}},
   };
-  OpenWindow();
-  for (const KeyCase& c : cases) {
-    for (const auto& event : c.events) display_.Push(event);
-    Pump();
-    ExpectSequence(c.expected, c.name);
-  }
-  ForgetHeldKeys();
+  ExpectKeyCases(cases);
 }
 
 TEST_F(WindowTest, FocusLossAndRegainArriveAsActivationAndARestoredSize) {
