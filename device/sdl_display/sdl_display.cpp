@@ -17,6 +17,7 @@
 #include "device/charset/visible_text.h"
 #include "device/process/process.h"
 #include "device/sdl_display/shown_window.h"
+#include "device/sdl_display/x11_colormap.h"
 #include "device/sdl_display/x11_connection.h"
 #include "device/sdl_display/x11_desktop.h"
 
@@ -243,6 +244,16 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
     Report(std::string("The window could not be made: ") + SDL_GetError());
     return false;
   }
+  // On an X screen of 256 colours SDL knows the window's pixels only when it is told the
+  // screen's visual: the window is made again with it.
+  const char* visualNamed = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+  if (const std::string visual = X11EightBitVisual(window_);
+      !visual.empty() && SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_UNKNOWN &&
+      (visualNamed == nullptr || visual != visualNamed)) {
+    SDL_DestroyWindow(window_);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+    return MakeWindow(desktop);
+  }
   // A driver that shows nothing, even one the environment names, is no screen: the program
   // would run unseen and never get a key.
   if (!WindowIsShownSomewhere(window_)) {
@@ -264,7 +275,7 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     surface_.Attach(window_);
   }
-  if (!surface_.Attached() && !OpenRenderer()) {
+  if (!surface_.Attached() && !OpenRenderer() && !surface_.Attach(window_)) {
     Report(std::string("The window could not be drawn in: ") + SDL_GetError());
     SDL_DestroyWindow(window_);
     window_ = nullptr;

@@ -9,11 +9,12 @@
 
 namespace karn::testing {
 
-void ScribbleScreen::OpenScreen(int width, int height, WindowManager windowManager) {
+void ScribbleScreen::OpenScreen(int width, int height, WindowManager windowManager, int depth) {
   width_ = width;
   height_ = height;
   scale_ = width / 640;
-  server_ = std::make_unique<XServer>(width, height, windowManager);
+  depth_ = depth;
+  server_ = std::make_unique<XServer>(width, height, windowManager, 1, depth);
 }
 
 void ScribbleScreen::Start(std::vector<std::string> launcher) {
@@ -28,7 +29,15 @@ std::vector<Rgb> ScribbleScreen::Shot() {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() /
       ("karn_scribble_" + std::to_string(::getpid()) + "_" + server_->Display().substr(1) + ".rgb");
-  server_->Shell("import -window root -depth 8 rgb:" + file.string());
+  // On a screen of 256 colours the window has a colormap of its own, which the root's
+  // picture would not go through.
+  std::string window = "root";
+  if (depth_ == 8) {
+    window = server_->XDoTool("search --name '^" + std::string(SCRIBBLE_PROGRAM) + "$'");
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) return {};
+  }
+  server_->Shell("import -window " + window + " -depth 8 rgb:" + file.string());
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   std::filesystem::remove(file);
@@ -57,9 +66,8 @@ bool ScribbleScreen::WaitForPointerAt(int x, int y) {
   const Rgb flipped = PaletteColour(expected_.At(x + 3, y + 1) ^ 15);
   return WaitUntil(
       [&] {
-        return server_->PixelColour((x + 3) * scale_ + scale_ / 2, (y + 1) * scale_ + scale_ / 2) ==
-               "srgb(" + std::to_string(flipped.r) + "," + std::to_string(flipped.g) + "," +
-                   std::to_string(flipped.b) + ")";
+        const std::vector<Rgb> shot = Shot();
+        return !shot.empty() && shot[(y + 1) * 640 + x + 3] == flipped;
       },
       kLongWait);
 }

@@ -16,9 +16,10 @@ namespace karn::testing {
 
 class ScribbleScreen {
  protected:
-  // An X server of the size with the window manager; `scale` is how many screen pixels a mode
-  // pixel covers (the screen a whole multiple of the mode).
-  void OpenScreen(int width, int height, WindowManager windowManager);
+  // An X server of the size with the window manager, 24 bits deep unless `depth` says
+  // otherwise; `scale` is how many screen pixels a mode pixel covers (the screen a whole
+  // multiple of the mode).
+  void OpenScreen(int width, int height, WindowManager windowManager, int depth = 24);
   // Starts scribble, behind `launcher` when there is one, and waits for its first frame.
   void Start(std::vector<std::string> launcher = {});
 
@@ -38,6 +39,7 @@ class ScribbleScreen {
   int width_ = 0;
   int height_ = 0;
   int scale_ = 1;
+  int depth_ = 24;
   std::unique_ptr<XServer> server_;
   std::unique_ptr<XProgram> program_;
   ExpectedPicture expected_;
