@@ -1,26 +1,10 @@
 #include "device/sdl_display/x11_colormap.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-
 #include <cstdio>
 
+#include "device/sdl_display/x11_window.h"
+
 namespace device {
-namespace {
-
-struct X11Window {
-  ::Display* display = nullptr;
-  Window window = 0;
-};
-
-X11Window X11WindowOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
-  return X11Window{info.info.x11.display, info.info.x11.window};
-}
-
-}  // namespace
 
 std::string X11EightBitVisual(SDL_Window* window) {
   const X11Window x11 = X11WindowOf(window);

@@ -1,5 +1,7 @@
 #include "device/sdl_display/x11_desktop.h"
 
+#include "device/sdl_display/x11_window.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -14,23 +16,6 @@
 
 namespace device {
 namespace {
-
-struct X11Window {
-  Display* display = nullptr;
-  Window window = 0;
-  Window root = 0;
-};
-
-X11Window X11WindowOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
-    return {};
-  }
-  return X11Window{info.info.x11.display, info.info.x11.window, attributes.root};
-}
 
 // Each wait for a window to focus has its number; a wait ends when the number moves on.
 std::atomic<unsigned> focusWait{0};
@@ -129,10 +114,7 @@ void X11StopFocusingWindow() {
 }
 
 unsigned long X11WindowIdOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
-  return info.info.x11.window;
+  return X11WindowOf(window).window;
 }
 
 void X11HideWindowFromOutside(unsigned long window) {
@@ -147,7 +129,7 @@ void X11HideWindowFromOutside(unsigned long window) {
 }
 
 bool X11WithoutWindowManager(SDL_Window* window) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr) return false;
   // A window manager names its check window on the root window.
   const Atom check = XInternAtom(x11.display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -164,7 +146,7 @@ bool X11WithoutWindowManager(SDL_Window* window) {
 }
 
 bool X11FocusOnNoWindow(SDL_Window* window) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr) return false;
   Window focus = None;
   int revertTo = 0;
@@ -173,7 +155,7 @@ bool X11FocusOnNoWindow(SDL_Window* window) {
 }
 
 void X11WatchScreenSize(SDL_Window* window) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr) return;
   XWindowAttributes root;
   if (XGetWindowAttributes(x11.display, x11.root, &root) == 0) return;
@@ -186,7 +168,7 @@ bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width,
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& x = event.syswm.msg->msg.x11.event;
   if (x.type != ConfigureNotify) return false;
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr || x.xconfigure.window != x11.root) return false;
   width = x.xconfigure.width;
   height = x.xconfigure.height;
@@ -194,7 +176,7 @@ bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width,
 }
 
 void X11CoverScreen(SDL_Window* window, int width, int height) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr || width <= 0 || height <= 0) return;
   XMoveResizeWindow(x11.display, x11.window, 0, 0, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
@@ -202,7 +184,7 @@ void X11CoverScreen(SDL_Window* window, int width, int height) {
 }
 
 void X11AskFullScreen(SDL_Window* window, bool anew) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr) return;
   const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
   const Atom fullScreen = XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False);

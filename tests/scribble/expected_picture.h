@@ -61,6 +61,11 @@ class ExpectedPicture {
     FillRegion(x, y);
   }
   uint8_t At(int x, int y) { return static_cast<uint8_t>(mode_.Pixel(0, x, y)); }
+  // Whether a screenshot in mode pixels shows the pointer at (x, y): a pixel inside the
+  // arrow's second row has its colour flipped.
+  bool PointerShows(const std::vector<Rgb>& shot, int x, int y) {
+    return !shot.empty() && shot[(y + 1) * 640 + x + 3] == PaletteColour(At(x + 3, y + 1) ^ 15);
+  }
   // The page with the pointer drawn over it at (x, y).
   std::vector<uint8_t> WithPointerAt(int x, int y) {
     std::vector<uint8_t> page(640 * 480);

@@ -56,16 +56,6 @@ class ScribbleDesktop : public ::testing::TestWithParam<WindowManager>, protecte
     return lit;
   }
 
-  // A stroke with the left button from (x1, y) to (x2, y); the pointer left at (x2, y).
-  void Stroke(int x1, int x2, int y) {
-    MoveTo(x1, y);
-    server_->XDoTool("mousedown 1");
-    MoveTo(x1 + 1, y);
-    MoveTo(x2, y);
-    server_->XDoTool("mouseup 1");
-    expected_.Line(x1 + 1, y, x2, y, 15);
-  }
-
   std::string ActiveWindowName() { return server_->XDoTool("getactivewindow getwindowname"); }
 
   // An xlogo over the given place, and its window id once it is mapped.

@@ -52,12 +52,7 @@ TEST_F(ScribbleOnAScreenOf256Colours, ShowsThePageInItsOwnColours) {
   OpenScreen(640, 480, WindowManager::None, 8);
   ASSERT_TRUE(server_->Ready());
   Start();
-  MoveTo(100, 100);
-  server_->XDoTool("mousedown 1");
-  MoveTo(101, 100);
-  MoveTo(300, 100);
-  server_->XDoTool("mouseup 1");
-  expected_.Line(101, 100, 300, 100, 15);
+  Stroke(100, 300, 100);
   MoveTo(400, 300);
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
       << Differences(expected_.WithPointerAt(400, 300));

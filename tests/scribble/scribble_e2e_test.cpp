@@ -233,12 +233,7 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
   const std::unique_ptr<XProgram> other = StartXlogo();
   ASSERT_NE(other, nullptr) << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
-  MoveTo(300, 300);
-  server_->XDoTool("mousedown 1");
-  MoveTo(301, 300);
-  MoveTo(400, 300);
-  server_->XDoTool("mouseup 1");
-  expected_.Line(301, 300, 400, 300, 15);
+  Stroke(300, 400, 300);
   MoveTo(500, 100);
   ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait));
 
@@ -252,12 +247,7 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
       << Differences(expected_.WithPointerAt(500, 100));
 
-  MoveTo(300, 350);
-  server_->XDoTool("mousedown 1");
-  MoveTo(301, 350);
-  MoveTo(400, 350);
-  server_->XDoTool("mouseup 1");
-  expected_.Line(301, 350, 400, 350, 15);
+  Stroke(300, 400, 350);
   MoveTo(500, 100);
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
       << Differences(expected_.WithPointerAt(500, 100));

@@ -25,10 +25,29 @@ void ScribbleScreen::Start(std::vector<std::string> launcher) {
       << program_->Errors() << Differences(expected_.WithPointerAt(319, 239));
 }
 
-std::vector<Rgb> ScribbleScreen::Shot() {
+std::vector<Rgb> ModePixelsOf(const XServer& server, const std::string& window, int width,
+                              int height, int scale) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() /
-      ("karn_scribble_" + std::to_string(::getpid()) + "_" + server_->Display().substr(1) + ".rgb");
+      ("karn_scribble_" + std::to_string(::getpid()) + "_" + server.Display().substr(1) + ".rgb");
+  server.Shell("import -window " + window + " -depth 8 rgb:" + file.string());
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(file);
+  std::vector<Rgb> pixels;
+  if (bytes.size() != static_cast<size_t>(width) * height * 3) return pixels;
+  pixels.resize(640 * 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const size_t at =
+          (static_cast<size_t>(y * scale + scale / 2) * width + x * scale + scale / 2) * 3;
+      pixels[y * 640 + x] = Rgb{bytes[at], bytes[at + 1], bytes[at + 2]};
+    }
+  }
+  return pixels;
+}
+
+std::vector<Rgb> ScribbleScreen::Shot() {
   // On a screen of 256 colours the window has a colormap of its own, which the root's
   // picture would not go through.
   std::string window = "root";
@@ -37,21 +56,7 @@ std::vector<Rgb> ScribbleScreen::Shot() {
     window = window.substr(0, window.find('\n'));
     if (window.empty()) return {};
   }
-  server_->Shell("import -window " + window + " -depth 8 rgb:" + file.string());
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::filesystem::remove(file);
-  std::vector<Rgb> pixels;
-  if (bytes.size() != static_cast<size_t>(width_) * height_ * 3) return pixels;
-  pixels.resize(640 * 480);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      const size_t at =
-          (static_cast<size_t>(y * scale_ + scale_ / 2) * width_ + x * scale_ + scale_ / 2) * 3;
-      pixels[y * 640 + x] = Rgb{bytes[at], bytes[at + 1], bytes[at + 2]};
-    }
-  }
-  return pixels;
+  return ModePixelsOf(*server_, window, width_, height_, scale_);
 }
 
 std::string ScribbleScreen::Differences(const std::vector<uint8_t>& page) {
@@ -63,19 +68,22 @@ bool ScribbleScreen::WaitForScreen(const std::vector<uint8_t>& page, double seco
 }
 
 bool ScribbleScreen::WaitForPointerAt(int x, int y) {
-  const Rgb flipped = PaletteColour(expected_.At(x + 3, y + 1) ^ 15);
-  return WaitUntil(
-      [&] {
-        const std::vector<Rgb> shot = Shot();
-        return !shot.empty() && shot[(y + 1) * 640 + x + 3] == flipped;
-      },
-      kLongWait);
+  return WaitUntil([&] { return expected_.PointerShows(Shot(), x, y); }, kLongWait);
 }
 
 void ScribbleScreen::MoveTo(int x, int y) {
   server_->XDoTool("mousemove " + std::to_string(x * scale_ + scale_ / 2) + " " +
                    std::to_string(y * scale_ + scale_ / 2));
   ASSERT_TRUE(WaitForPointerAt(x, y)) << "pointer at " << x << ", " << y;
+}
+
+void ScribbleScreen::Stroke(int x1, int x2, int y) {
+  MoveTo(x1, y);
+  server_->XDoTool("mousedown 1");
+  MoveTo(x1 + 1, y);  // starts the stroke
+  MoveTo(x2, y);
+  server_->XDoTool("mouseup 1");
+  expected_.Line(x1 + 1, y, x2, y, 15);
 }
 
 bool ScribbleScreen::Ends(int exitCode) {

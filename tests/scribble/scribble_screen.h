@@ -14,6 +14,12 @@
 
 namespace karn::testing {
 
+// A screenshot of an X window (the root one for the screen) of `width` x `height` pixels in
+// mode pixels: the colour at the centre of each mode pixel's square of `scale` x `scale`
+// pixels; empty when no screenshot could be taken.
+std::vector<Rgb> ModePixelsOf(const XServer& server, const std::string& window, int width,
+                              int height, int scale);
+
 class ScribbleScreen {
  protected:
   // An X server of the size with the window manager, 24 bits deep unless `depth` says
@@ -33,6 +39,9 @@ class ScribbleScreen {
   // flipped. (x, y) in mode pixels.
   bool WaitForPointerAt(int x, int y);
   void MoveTo(int x, int y);
+  // A stroke with the left button from (x1, y) to (x2, y), the pointer left at (x2, y), and the
+  // line it draws in the expected picture.
+  void Stroke(int x1, int x2, int y);
   bool Ends(int exitCode);
 
   static constexpr double kLongWait = 20;
