@@ -69,6 +69,7 @@ table() {
   paired_row "CPU while drawing, X server (%)" drawing_server_cpu_percent "$k" "$r" "$n"
   paired_row "CPU while drawing, program + X server (%)" drawing_total_cpu_percent "$k" "$r" "$n" "$(goal "<=0.9")"
   paired_row "frames/s while drawing" drawing_fps "$k" "$r" "$n"
+  paired_row "wake-ups a second while drawing, program" drawing_wakeups_per_s "$k" "$r" "$n"
   paired_row "CPU per frame, program + server (ms)" drawing_total_cpu_per_frame_ms "$k" "$r" "$n"
   paired_row "pixels damaged per frame (thousands)" drawing_damage_kpx_per_frame "$k" "$r" "$n"
   paired_row "CPU pointer moving, program + server (%)" moving_total_cpu_percent "$k" "$r" "$n"

@@ -16,7 +16,8 @@
 //                      core, the X server's (with --server-pid: presenting moves work into
 //                      the server) and both together (nanoseconds on a processor, from
 //                      /proc/PID/task/*/schedstat), frames a second (bursts of damage),
-//                      processor time per frame (program and server), damaged pixels per frame
+//                      processor time per frame (program and server), damaged pixels per
+//                      frame, the program's wake-ups a second (context switches)
 //   moving_*           the same without the button
 // The screen should have a black root (Xvfb -br) and no window manager.
 
@@ -85,6 +86,7 @@ void MeasureMotion(const char* name, double seconds) {
   damage = DamageLog{};
   const double cpuBefore = ProgramCpuSeconds();
   const double serverBefore = CpuSeconds(server);
+  const uint64_t switchesBefore = ContextSwitches(program);
   const double start = NowMs();
   const double end = start + seconds * 1e3;
   uint64_t motions = 0;
@@ -96,12 +98,14 @@ void MeasureMotion(const char* name, double seconds) {
   }
   const double cpu = ProgramCpuSeconds() - cpuBefore;
   const double serverCpu = CpuSeconds(server) - serverBefore;
+  const auto switches = static_cast<double>(ContextSwitches(program) - switchesBefore);
   const double elapsed = (NowMs() - start) / 1e3;
   const double frames = static_cast<double>(damage.frames);
   std::printf("%s_motions_per_s %.0f\n", name, static_cast<double>(motions) / elapsed);
   std::printf("%s_cpu_percent %.3f\n", name, 100 * cpu / elapsed);
   std::printf("%s_server_cpu_percent %.3f\n", name, 100 * serverCpu / elapsed);
   std::printf("%s_total_cpu_percent %.3f\n", name, 100 * (cpu + serverCpu) / elapsed);
+  std::printf("%s_wakeups_per_s %.0f\n", name, switches / elapsed);
   std::printf("%s_fps %.1f\n", name, frames / elapsed);
   std::printf("%s_cpu_per_frame_ms %.4f\n", name, frames == 0 ? -1.0 : 1e3 * cpu / frames);
   std::printf("%s_total_cpu_per_frame_ms %.4f\n", name,

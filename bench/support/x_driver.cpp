@@ -83,6 +83,27 @@ double CpuSeconds(pid_t process) {
   return static_cast<double>(nanoseconds) / 1e9;
 }
 
+uint64_t ContextSwitches(pid_t process) {
+  const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return 0;
+  uint64_t switches = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+    std::string key;
+    while (status >> key) {
+      uint64_t count = 0;
+      if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
+          status >> count) {
+        switches += count;
+      }
+    }
+  }
+  closedir(folder);
+  return switches;
+}
+
 double ProgramCpuSeconds() {
   return CpuSeconds(program);
 }

@@ -42,6 +42,8 @@ void WaitForQuiet(double quietMs, double limitMs);
 // (/proc/PID/task/*/schedstat; not clock ticks, which step by 10 ms); 0 for no process.
 double CpuSeconds(pid_t process);
 double ProgramCpuSeconds();
+// Context switches of all a process's threads so far: its wake-ups.
+uint64_t ContextSwitches(pid_t process);
 // The bytes the program has written so far (wchar of /proc/PID/io).
 uint64_t BytesWritten();
 

@@ -197,8 +197,6 @@ int main(int argc, char** argv) {
     }
   }
   bench::PrintFigures("vecbench's dot products, 200 elements a call", figures, cpu, settings);
-
-  std::printf("\n");
   PrintStartUpMeasurement();  // also leaves the stopwatch calibrated for the runs below
   for (int i = 0; i < 3; ++i) PrintStopwatchAgainstMonotonic(kKernels[i]);
   PrintTscAgainstMonotonicRaw();
