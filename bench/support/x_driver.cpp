@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -67,30 +68,36 @@ void WaitForQuiet(double quietMs, double limitMs) {
   }
 }
 
-double CpuSeconds(pid_t process) {
-  if (process <= 0) return 0;
+namespace {
+
+// Calls `visit` with the /proc folder of each thread of the process.
+void ForEachThread(pid_t process, const std::function<void(const std::string&)>& visit) {
+  if (process <= 0) return;
   const std::string tasks = "/proc/" + std::to_string(process) + "/task";
   DIR* folder = opendir(tasks.c_str());
-  if (folder == nullptr) return 0;
-  uint64_t nanoseconds = 0;
+  if (folder == nullptr) return;
   while (const dirent* entry = readdir(folder)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-    uint64_t onCpu = 0;
-    if (schedstat >> onCpu) nanoseconds += onCpu;
+    if (entry->d_name[0] != '.') visit(tasks + "/" + entry->d_name);
   }
   closedir(folder);
+}
+
+}  // namespace
+
+double CpuSeconds(pid_t process) {
+  uint64_t nanoseconds = 0;
+  ForEachThread(process, [&](const std::string& thread) {
+    std::ifstream schedstat(thread + "/schedstat");
+    uint64_t onCpu = 0;
+    if (schedstat >> onCpu) nanoseconds += onCpu;
+  });
   return static_cast<double>(nanoseconds) / 1e9;
 }
 
 uint64_t ContextSwitches(pid_t process) {
-  const std::string tasks = "/proc/" + std::to_string(process) + "/task";
-  DIR* folder = opendir(tasks.c_str());
-  if (folder == nullptr) return 0;
   uint64_t switches = 0;
-  while (const dirent* entry = readdir(folder)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+  ForEachThread(process, [&](const std::string& thread) {
+    std::ifstream status(thread + "/status");
     std::string key;
     while (status >> key) {
       uint64_t count = 0;
@@ -99,8 +106,7 @@ uint64_t ContextSwitches(pid_t process) {
         switches += count;
       }
     }
-  }
-  closedir(folder);
+  });
   return switches;
 }
 
