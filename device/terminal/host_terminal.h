@@ -94,7 +94,7 @@ class HostTerminal final : public Terminal {
   void NoteSizeChange() { sizeChanged_.store(true); }
 
   bool InputIsTerminal() const override { return inputIsTty_; }
-  bool OutputIsTerminal() const { return outputIsTty_; }
+  bool OutputIsTerminal() const override { return outputIsTty_; }
   // Bytes written to the output so far.
   uint64_t BytesWritten() const { return bytesWritten_.load(); }
   uint64_t FramesWritten() const { return presenter_.FrameCount(); }
