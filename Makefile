@@ -38,9 +38,10 @@ bench: build
 	bench/terminal_display/terminal_cost.sh build/$(PRESET)
 
 # The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
-# when it is not writable); uninstall removes what the last install wrote.
+# when it is not writable); uninstall removes what the last install wrote under $(PREFIX),
+# and the folders it made there.
 install: build
-	$(call as_owner_of,$(PREFIX)) cmake --install build/$(PRESET) --prefix $(PREFIX)
+	$(call as_owner_of,$(PREFIX)) scripts/install build/$(PRESET) $(PREFIX)
 
 uninstall:
 	$(call as_owner_of,$(PREFIX)) scripts/uninstall build/$(PRESET)/install_manifest.txt $(PREFIX)
@@ -50,7 +51,8 @@ uninstall:
 package: build
 	cmake --build --preset $(PRESET) --target package
 
-as_owner_of = $(shell mkdir -p $(1) 2>/dev/null; [ -w $(1) ] || echo sudo)
+# sudo unless the prefix, or the nearest folder above it that exists, is writable.
+as_owner_of = $(shell p=$(1); while [ ! -e "$$p" ]; do p=$$(dirname "$$p"); done; [ -w "$$p" ] || echo sudo)
 
 clean:
 	rm -rf build
