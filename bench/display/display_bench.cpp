@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "device/display/frame_presenter.h"
-#include "device/display/host_display.h"
 #include "device/display/page_conversion.h"
+#include "device/sdl_display/sdl_display.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void BM_TickOnAnUnchangedPage(benchmark::State& state) {
 BENCHMARK(BM_TickOnAnUnchangedPage);
 
 void BM_HostPresent(benchmark::State& state) {
-  static device::HostDisplay host;
+  static device::SdlDisplay host;
   if (!host.Open()) {
     state.SkipWithError("no screen");
     return;

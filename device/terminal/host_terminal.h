@@ -42,7 +42,7 @@
 #include <mutex>
 #include <string>
 
-#include "device/terminal/frame_answers.h"
+#include "device/pacing/frame_answers.h"
 #include "device/terminal/key_decoder.h"
 #include "device/terminal/presenter.h"
 #include "device/terminal/terminal.h"

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device/charset/visible_text.h"
 #include "device/clock/clock.h"
 #include "device/keyboard/pc_keyboard.h"
 #include "device/process/job_control.h"
@@ -137,7 +138,7 @@ bool TerminalDisplay::Probe() {
 std::string TerminalDisplay::Description() const {
   if (fd_ < 0) return "there is no controlling terminal";
   std::string text = "the terminal";
-  if (!abilities_.version.empty()) text += " (" + abilities_.version + ")";
+  if (!abilities_.version.empty()) text += " (" + VisibleText(abilities_.version) + ")";
   if (!abilities_.answered) return text + " did not answer";
   return text + (OffersImages() ? " shows images by " : " offers no image protocol, only ") +
          ProtocolName(protocol_);

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "device/display/display.h"
-#include "device/terminal/frame_answers.h"
+#include "device/pacing/frame_answers.h"
 #include "device/terminal/key_decoder.h"
 #include "device/terminal_display/terminal_abilities.h"
 #include "device/terminal_display/terminal_input.h"

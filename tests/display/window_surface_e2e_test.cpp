@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/display/host_display.h"
+#include "device/sdl_display/sdl_display.h"
 #include "tests/support/processes.h"
 #include "tests/support/x_server.h"
 
@@ -37,13 +37,13 @@ struct WhitePage {
 
 // The host display, given back while the X server still runs (the host device outlives
 // the test; its way out would find the server gone).
-struct HostDisplayInUse {
-  HostDisplayInUse() : display(static_cast<device::HostDisplay&>(device::CurrentDisplay())) {}
-  ~HostDisplayInUse() { display.Shutdown(); }
-  device::HostDisplay& display;
+struct SdlDisplayInUse {
+  SdlDisplayInUse() : display(static_cast<device::SdlDisplay&>(device::CurrentDisplay())) {}
+  ~SdlDisplayInUse() { display.Shutdown(); }
+  device::SdlDisplay& display;
 };
 
-void ShowMode(device::HostDisplay& display, uint32_t width, uint32_t height) {
+void ShowMode(device::SdlDisplay& display, uint32_t width, uint32_t height) {
   display.SetMode(width, height);
   const WhitePage page(width, height);
   display.Present(page.view, device::PageRect{0, 0, width, height});
@@ -54,8 +54,8 @@ TEST(WindowSurfaceOnX11, TheBarsAroundASmallerModeAreBlackWhereTheLargerOneWas) 
   ASSERT_TRUE(server.Ready());
   ::setenv("DISPLAY", server.Display().c_str(), 1);
   ::unsetenv("SDL_RENDER_DRIVER");
-  HostDisplayInUse host;
-  device::HostDisplay& display = host.display;
+  SdlDisplayInUse host;
+  device::SdlDisplay& display = host.display;
   ASSERT_TRUE(display.Open());
   display.Show(true);
 

@@ -1,9 +1,9 @@
 #pragma once
-// Frames a terminal has shown, as the terminal itself tells: each frame ends with a request
-// for the primary device attributes (kRequest), which a terminal answers once it has dealt
-// with everything before it, in order. While kFramesAhead frames are unanswered no new frame
+// Frames a viewer has shown, as the viewer itself tells. A terminal is asked at the end of
+// each frame for its primary device attributes (kRequest), which it answers once it has dealt
+// with everything before it, in order; a browser page acknowledges each frame it drew. While kFramesAhead frames are unanswered no new frame
 // goes out, so changes merge into the next one and a terminal that reads slowly (a slow
-// link, a busy emulator) shows the newest screen at most a frame or two late instead of
+// link, a busy emulator, a browser tab in the background) shows the newest screen at most a frame or two late instead of
 // working through a backlog held in the buffers between.
 //
 // An answer missing for kLostAnswerMs is taken as lost and frames go on. A terminal that has

@@ -1,4 +1,4 @@
-#include "device/terminal/frame_answers.h"
+#include "device/pacing/frame_answers.h"
 
 namespace device {
 

@@ -1,4 +1,4 @@
-#include "device/display/window_surface.h"
+#include "device/sdl_display/window_surface.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "device/display/x11_background.h"
+#include "device/sdl_display/x11_background.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "device/display/host_display.h"
+#include "device/sdl_display/sdl_display.h"
 
 #include <SDL2/SDL.h>
 #include <poll.h>
@@ -13,14 +13,15 @@
 #include <cstring>
 #include <string>
 
-#include "device/display/x11_connection.h"
-#include "device/display/x11_desktop.h"
+#include "device/charset/visible_text.h"
 #include "device/process/process.h"
+#include "device/sdl_display/x11_connection.h"
+#include "device/sdl_display/x11_desktop.h"
 
 namespace device {
 namespace {
 
-HostDisplay* shutdownTarget = nullptr;
+SdlDisplay* shutdownTarget = nullptr;
 
 // How long the way out waits for the X server to show that it still answers; a live one
 // answers within milliseconds, even on a loaded machine.
@@ -61,14 +62,15 @@ std::atomic<bool> displayGone{false};
 bool openingWindow = false;
 std::string openingFailure;
 
-void ShutdownHostDisplay() {
+void ShutdownSdlDisplay() {
   if (shutdownTarget != nullptr && callsIntoSdl.load() == 0 && !displayGone.load()) {
     shutdownTarget->Shutdown();
   }
 }
 
+// What SDL and the environment say is shown, not obeyed, on the terminal.
 void Report(const std::string& text) {
-  std::string line = text + "\n";
+  std::string line = VisibleText(text) + "\n";
   WriteToHostErrorStream(line.data(), line.size());
 }
 
@@ -153,7 +155,7 @@ bool PresentThroughWindowSurface() {
 
 }  // namespace
 
-bool HostDisplay::StartVideo() {
+bool SdlDisplay::StartVideo() {
   if (videoTried_) return videoUp_;
   videoTried_ = true;
   const bool driverNamed = Named("SDL_VIDEODRIVER");
@@ -200,13 +202,13 @@ bool HostDisplay::StartVideo() {
   }
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) CatchX11Failures(OnX11Failure);
   shutdownTarget = this;
-  AddShutdownHook(ShutdownHostDisplay);
+  AddShutdownHook(ShutdownSdlDisplay);
   videoUp_ = true;
   hadScreen_ = true;
   return true;
 }
 
-ScreenSize HostDisplay::DesktopSize() {
+ScreenSize SdlDisplay::DesktopSize() {
   SdlCall sdlCall;
   if (!StartVideo()) return ScreenSize{0, 0};
   SDL_DisplayMode mode{};
@@ -214,7 +216,7 @@ ScreenSize HostDisplay::DesktopSize() {
   return ScreenSize{static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h)};
 }
 
-bool HostDisplay::Open() {
+bool SdlDisplay::Open() {
   SdlCall sdlCall;
   if (window_ != nullptr) return true;
   if (!StartVideo()) {
@@ -234,7 +236,7 @@ bool HostDisplay::Open() {
   return opened;
 }
 
-bool HostDisplay::MakeWindow(ScreenSize desktop) {
+bool SdlDisplay::MakeWindow(ScreenSize desktop) {
   // Where no window manager runs, a full-screen request alone leaves the window at the size
   // asked for: ask for the whole desktop at its origin. On X11 the request is the window's
   // state when it is mapped; SDL's full-screen flag would wait 100 ms after the window is
@@ -266,13 +268,13 @@ bool HostDisplay::MakeWindow(ScreenSize desktop) {
   return true;
 }
 
-bool HostDisplay::OpenRenderer() {
+bool SdlDisplay::OpenRenderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   return renderer_ != nullptr;
 }
 
-void HostDisplay::Show(bool shown) {
+void SdlDisplay::Show(bool shown) {
   SdlCall sdlCall;
   if (window_ == nullptr) return;
   if (shown) {
@@ -288,7 +290,7 @@ void HostDisplay::Show(bool shown) {
   }
 }
 
-void HostDisplay::Close() {
+void SdlDisplay::Close() {
   SdlCall sdlCall;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -301,7 +303,7 @@ void HostDisplay::Close() {
   modeWidth_ = modeHeight_ = 0;
 }
 
-void HostDisplay::Shutdown() {
+void SdlDisplay::Shutdown() {
   SdlCall sdlCall;
   // A stopped X server would hold the way out for ever: the window and the connection are
   // left to it, and it takes them back when the process ends.
@@ -315,7 +317,7 @@ void HostDisplay::Shutdown() {
   videoUp_ = false;
 }
 
-void HostDisplay::SetMode(uint32_t width, uint32_t height) {
+void SdlDisplay::SetMode(uint32_t width, uint32_t height) {
   SdlCall sdlCall;
   if (surface_.Attached()) {
     modeWidth_ = width;
@@ -347,7 +349,7 @@ void HostDisplay::SetMode(uint32_t width, uint32_t height) {
   Redraw();
 }
 
-void HostDisplay::Redraw() {
+void SdlDisplay::Redraw() {
   if (surface_.Attached()) {
     surface_.Redraw();
     return;
@@ -359,7 +361,7 @@ void HostDisplay::Redraw() {
   SDL_RenderPresent(renderer_);
 }
 
-void HostDisplay::Present(const PageView& page, const PageRect& changed) {
+void SdlDisplay::Present(const PageView& page, const PageRect& changed) {
   SdlCall sdlCall;
   if (surface_.Attached()) {
     surface_.Present(page, changed);
@@ -374,7 +376,7 @@ void HostDisplay::Present(const PageView& page, const PageRect& changed) {
   Redraw();
 }
 
-ModePlacement HostDisplay::Placement() const {
+ModePlacement SdlDisplay::Placement() const {
   if (surface_.Attached()) return surface_.Placement();
   int windowWidth = 0;
   int windowHeight = 0;
@@ -385,7 +387,7 @@ ModePlacement HostDisplay::Placement() const {
 
 // A renderer with a logical size hands SDL's events over in mode pixels already; the window
 // surface leaves them in window pixels.
-void HostDisplay::ToMode(int32_t& x, int32_t& y) const {
+void SdlDisplay::ToMode(int32_t& x, int32_t& y) const {
   int width = static_cast<int>(modeWidth_);
   int height = static_cast<int>(modeHeight_);
   if (surface_.Attached() && width != 0 && height != 0) {
@@ -398,7 +400,7 @@ void HostDisplay::ToMode(int32_t& x, int32_t& y) const {
   y = std::clamp(y, 0, std::max(height - 1, 0));
 }
 
-bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
+bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
   event = DisplayEvent{};
   switch (sdl.type) {
     case SDL_KEYDOWN:
@@ -479,7 +481,7 @@ bool HostDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
 
 // Where no window manager runs, nothing gives the focus back once another window took it:
 // a click in the window takes it, and so does the pointer entering it while no window has it.
-void HostDisplay::TakeFocusWithoutWindowManager(bool click) {
+void SdlDisplay::TakeFocusWithoutWindowManager(bool click) {
   if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) return;
   if (!X11WithoutWindowManager(window_)) return;
   if (!click && !X11FocusOnNoWindow(window_)) return;
@@ -488,7 +490,7 @@ void HostDisplay::TakeFocusWithoutWindowManager(bool click) {
 
 // SDL drops the next press of a button it still holds: the motion that shows the host
 // holding it again becomes that press.
-void HostDisplay::TakePressSdlDropped(DisplayEvent& motion) {
+void SdlDisplay::TakePressSdlDropped(DisplayEvent& motion) {
   const uint8_t pressed = releasedElsewhere_ & HostButtonsHeld();
   for (PointerButton button : {PointerButton::Left, PointerButton::Right, PointerButton::Middle}) {
     if ((pressed & ButtonBit(button)) == 0) continue;
@@ -499,7 +501,7 @@ void HostDisplay::TakePressSdlDropped(DisplayEvent& motion) {
   }
 }
 
-bool HostDisplay::PollEvent(DisplayEvent& event) {
+bool SdlDisplay::PollEvent(DisplayEvent& event) {
   SdlCall sdlCall;
   if (!videoUp_) return false;
   SDL_Event sdl;
@@ -509,7 +511,7 @@ bool HostDisplay::PollEvent(DisplayEvent& event) {
   return false;
 }
 
-bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
+bool SdlDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
   SdlCall sdlCall;
   if (!videoUp_) {
     SDL_Delay(timeoutMilliseconds);
@@ -528,18 +530,18 @@ bool HostDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds) {
   return Translate(sdl, event) || PollEvent(event);
 }
 
-void HostDisplay::SetTitle(const char* title) {
+void SdlDisplay::SetTitle(const char* title) {
   SdlCall sdlCall;
   if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
 }
 
-void HostDisplay::ShowPointer(bool shown) {
+void SdlDisplay::ShowPointer(bool shown) {
   SdlCall sdlCall;
   pointerShown_ = shown;
   if (videoUp_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool HostDisplay::WarpPointer(int32_t x, int32_t y) {
+bool SdlDisplay::WarpPointer(int32_t x, int32_t y) {
   SdlCall sdlCall;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return false;
@@ -550,7 +552,7 @@ bool HostDisplay::WarpPointer(int32_t x, int32_t y) {
   return true;
 }
 
-bool HostDisplay::ShowMessageBox(const char* caption, const char* text) {
+bool SdlDisplay::ShowMessageBox(const char* caption, const char* text) {
   SdlCall sdlCall;
   if (!hadScreen_ || displayGone.load()) return false;
   // A dialog under a full-screen window would never be seen.

@@ -13,7 +13,7 @@
 
 #include "device/display/display.h"
 #include "device/display/page_conversion.h"
-#include "device/display/x11_background.h"
+#include "device/sdl_display/x11_background.h"
 
 struct SDL_Window;
 struct SDL_Surface;

@@ -20,7 +20,7 @@
 
 #include "device/display/display.h"
 #include "device/display/page_conversion.h"
-#include "device/display/window_surface.h"
+#include "device/sdl_display/window_surface.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -29,7 +29,7 @@ union SDL_Event;
 
 namespace device {
 
-class HostDisplay final : public Display {
+class SdlDisplay final : public Display {
  public:
   ScreenSize DesktopSize() override;
   bool Open() override;

@@ -1,0 +1,74 @@
+#include "device/display_hosts/display_hosts.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "device/charset/visible_text.h"
+#include "device/display/display.h"
+#include "device/process/process.h"
+#include "device/sdl_display/sdl_display_hosts.h"
+#include "device/terminal_display/terminal_display_host.h"
+
+namespace device {
+namespace {
+
+constexpr const DisplayHost* kHosts[] = {
+    &kX11DisplayHost,
+    &kWaylandDisplayHost,
+    &kTerminalDisplayHost,
+};
+
+void Report(const std::string& text) {
+  const std::string line = text + "\n";
+  WriteToHostErrorStream(line.data(), line.size());
+}
+
+std::string HostNames(std::span<const DisplayHost* const> hosts) {
+  std::string names;
+  for (const DisplayHost* host : hosts) {
+    if (!names.empty()) names += ", ";
+    names += host->name;
+  }
+  return names;
+}
+
+Display* MakeChosenDisplay() {
+  return ChooseDisplay(DisplayHosts(), std::getenv("KARN_DISPLAY"));
+}
+
+DeviceSlot<Display> displaySlot(MakeChosenDisplay);
+
+}  // namespace
+
+std::span<const DisplayHost* const> DisplayHosts() {
+  return kHosts;
+}
+
+Display* ChooseDisplay(std::span<const DisplayHost* const> hosts, const char* asked) {
+  if (asked != nullptr && asked[0] != '\0') {
+    for (const DisplayHost* host : hosts) {
+      if (std::strcmp(host->name, asked) == 0) return host->make(true);
+    }
+    Report("KARN_DISPLAY=" + VisibleText(asked) + " is none of " + HostNames(hosts) + ".");
+  }
+  for (const DisplayHost* host : hosts) {
+    if (host->available != nullptr && host->available()) return host->make(false);
+  }
+  for (const DisplayHost* host : hosts) {
+    if (host->sayWhyNot != nullptr) host->sayWhyNot();
+  }
+  return hosts.front()->make(false);
+}
+
+Display& CurrentDisplay() {
+  return displaySlot.Current();
+}
+Display* DisplayInUse() {
+  return displaySlot.InUse();
+}
+void InstallDisplay(Display* display) {
+  displaySlot.Install(display);
+}
+
+}  // namespace device
