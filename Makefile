@@ -1,10 +1,17 @@
 # Two commands set up a fresh Debian machine:
-#   make run    installs what is missing, builds, and runs vecbench
-#   make test   installs what is missing, builds, and runs every test
+#   make run    installs what building and running needs, builds, and runs vecbench
+#   make test   installs what testing needs too, builds the tests, and runs every one
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
+
+# The tests and benchmarks are built, and what they need installed, for the targets that use
+# them; the others keep what the build folder has, and a new one builds the library and the
+# programs only.
+CONFIGURED_TESTS := $(shell sed -n 's/^KARN_BUILD_TESTS:BOOL=//p' build/$(PRESET)/CMakeCache.txt 2>/dev/null)
+TESTS = $(or $(CONFIGURED_TESTS),OFF)
+test bench: TESTS = ON
 
 .PHONY: run test build deps tickview scribble bench install uninstall package clean
 
@@ -15,11 +22,12 @@ test: build
 	ctest --preset $(PRESET)
 
 build: deps
-	cmake --preset $(PRESET) >/dev/null
+	cmake --preset $(PRESET) -DKARN_BUILD_TESTS=$(TESTS) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
+# The packages of debian/control's Build-Depends that are missing (scripts/install-deps).
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(if $(filter ON,$(TESTS)),--tests)
 
 tickview: build
 	./build/$(PRESET)/apps/tickview/tickview
