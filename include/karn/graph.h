@@ -18,5 +18,6 @@
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/pixel_transfers.h"
 #include "lib/graph/seed_fill.h"
+#include "lib/graph/text_drawing.h"
 #include "lib/graph/text_settings.h"
 #endif

@@ -1,6 +1,6 @@
 #pragma once
-// The selected built-in font and the text direction and alignment, recorded for a text
-// renderer.
+// The selected built-in font and the text direction and alignment, which DrawText
+// (text_drawing.h) draws with.
 
 #include <cstdint>
 
