@@ -417,8 +417,8 @@ function(_karn_install_programs)
   add_custom_target(karn_manual_pages ALL DEPENDS ${pages})
 endfunction()
 
-# The reference manual (docs/reference): HTML from the headers a program includes, made
-# when Doxygen is there and installed into the documentation folder.
+# The reference manual (docs/reference): HTML from the guide and the headers a program
+# includes, made when Doxygen is there and installed into the documentation folder.
 function(_karn_reference_manual targets)
   find_package(Doxygen QUIET)
   if(NOT DOXYGEN_FOUND)
@@ -439,10 +439,15 @@ function(_karn_reference_manual targets)
   set(KARN_REFERENCE_OUTPUT "${CMAKE_BINARY_DIR}/reference")
   configure_file("${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
     "${CMAKE_BINARY_DIR}/reference/Doxyfile" @ONLY)
+  # Doxygen's own page layout, less the namespace and file tabs (modules.dox, Doxyfile.in).
+  set(layout "${KARN_REFERENCE_OUTPUT}/layout.xml")
   add_custom_command(OUTPUT "${KARN_REFERENCE_OUTPUT}/html/index.html"
+    COMMAND Doxygen::doxygen -l "${layout}"
+    COMMAND sed -i -E "s/(<tab type=\"(namespaces|files)\" visible=)\"yes\"/\\1\"no\"/" "${layout}"
     COMMAND Doxygen::doxygen "${CMAKE_BINARY_DIR}/reference/Doxyfile"
     DEPENDS ${headers} "${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
-            "${CMAKE_SOURCE_DIR}/docs/reference/comments.sed"
+            "${CMAKE_SOURCE_DIR}/docs/reference/header-filter"
+            "${CMAKE_SOURCE_DIR}/docs/reference/modules.dox" "${CMAKE_SOURCE_DIR}/docs/guide.md"
     COMMENT "Making the reference manual"
     VERBATIM)
   add_custom_target(karn_reference ALL DEPENDS "${KARN_REFERENCE_OUTPUT}/html/index.html")
