@@ -320,5 +320,24 @@ TEST_F(TerminalDisplayOnAPty, AStopGivesTheTerminalBackAndAContinueRepaints) {
   EXPECT_NE(repaint.find("\x1b[24;1H"), std::string::npos) << "the whole page, to its last row";
 }
 
+// A terminal asked what it can show and then not used (another display was chosen, or the
+// display closed) stays the shell's through a stop and a continue.
+TEST_F(TerminalDisplayOnAPty, ATerminalNotInUseStaysCookedThroughAStopAndAContinue) {
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty_.slave, &before), 0);
+  TerminalDisplay display(pty_.slave, Settings(), false);
+  pty_.Type(kTmuxAnswers);
+  ASSERT_TRUE(display.Probe());
+  for (int round = 0; round < 2; ++round) {
+    display.Owner().Suspend();
+    display.Owner().Resume();
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty_.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << round;
+    ASSERT_TRUE(display.Open());
+    display.Close();
+  }
+}
+
 }  // namespace
 }  // namespace karn::testing

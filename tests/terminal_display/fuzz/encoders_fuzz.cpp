@@ -18,18 +18,13 @@
 #include "device/terminal_display/iterm_encoder.h"
 #include "device/terminal_display/kitty_encoder.h"
 #include "device/terminal_display/sixel_encoder.h"
+#include "tests/terminal_display/fuzz/fuzz_check.h"
 #include "tests/terminal_display/image_decoders.h"
 
 namespace karn::testing {
 namespace {
 
 using namespace device;
-
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "encoders_fuzz: %s\n", what);
-  std::abort();
-}
 
 // The decoders report with GoogleTest's assertions: here every failure aborts.
 struct AbortOnFailure : ::testing::EmptyTestEventListener {

@@ -24,17 +24,12 @@
 #include <vector>
 
 #include "device/terminal_display/terminal_display.h"
+#include "tests/terminal_display/fuzz/fuzz_check.h"
 
 namespace karn::testing {
 namespace {
 
 using namespace device;
-
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "terminal_display_fuzz: %s\n", what);
-  std::abort();
-}
 
 // The input, read from the front; zeros once it is used up.
 class Script {
@@ -69,7 +64,8 @@ struct TerminalSide {
       const ssize_t n = read(master, buffer, sizeof buffer);
       if (n <= 0) return;
       std::string seen = tail + std::string(buffer, static_cast<size_t>(n));
-      for (size_t at = seen.find("\x1b[c"); at != std::string::npos; at = seen.find("\x1b[c", at + 3)) {
+      for (size_t at = seen.find("\x1b[c"); at != std::string::npos;
+           at = seen.find("\x1b[c", at + 3)) {
         if (at + 3 > tail.size()) ++requests;
       }
       tail = seen.substr(seen.size() > 2 ? seen.size() - 2 : 0);
@@ -181,8 +177,8 @@ void Run(Script& script) {
           const uint8_t colour = script.Byte();
           page.palette[colour] = {script.Byte(), script.Byte(), script.Byte()};
           for (uint32_t row = y; row < std::min(y + h, page.height); ++row) {
-            std::fill_n(page.pixels.data() + row * page.width + x,
-                        std::min(w, page.width - x), colour);
+            std::fill_n(page.pixels.data() + row * page.width + x, std::min(w, page.width - x),
+                        colour);
           }
           display.Present(page.View(), PageRect{x, y, w, h});
           break;
