@@ -68,19 +68,21 @@ std::string Listening(const std::string& address, uint16_t port) {
   return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
 }
 
-bool IsAddressLiteral(const std::string& address) {
+// An address civetweb can listen on: IPv6 only where it was built with it.
+bool Listenable(const std::string& address) {
+  constexpr unsigned kIpv6Feature = 8;
   in6_addr ipv6{};
   in_addr ipv4{};
   return inet_pton(AF_INET, address.c_str(), &ipv4) == 1 ||
-         inet_pton(AF_INET6, address.c_str(), &ipv6) == 1;
+         (mg_check_feature(kIpv6Feature) != 0 && inet_pton(AF_INET6, address.c_str(), &ipv6) == 1);
 }
 
 }  // namespace
 
 bool PageServer::Start(const std::string& address, uint16_t port, std::string& failure) {
   if (context_ != nullptr) return true;
-  if (!IsAddressLiteral(address)) {
-    failure = "\"" + address + "\" is not an IPv4 or IPv6 address";
+  if (!Listenable(address)) {
+    failure = "\"" + address + "\" is not an address to listen on (an IPv4 address: 127.0.0.1)";
     return false;
   }
   token_ = NewAccessToken();
@@ -156,10 +158,10 @@ int PageServer::HandleRequest(mg_connection* connection, void* server) {
   const PageServer& self = *static_cast<PageServer*>(server);
   std::string name;
   if (!self.Authorised(connection, name))
-    return Reply(connection, 403, "Forbidden", "text/plain", "");
+    return Reply(connection, 403, "Forbidden", "text/plain", "Forbidden\n");
   const mg_request_info* request = mg_get_request_info(connection);
   if (std::strcmp(request->request_method, "GET") != 0) {
-    return Reply(connection, 405, "Method Not Allowed", "text/plain", "");
+    return Reply(connection, 405, "Method Not Allowed", "text/plain", "Method Not Allowed\n");
   }
   if (name.empty()) return Reply(connection, 200, "OK", "text/html; charset=utf-8", kPageHtml);
   if (name == "page.js") {
@@ -167,7 +169,7 @@ int PageServer::HandleRequest(mg_connection* connection, void* server) {
   }
   if (name == "page.css")
     return Reply(connection, 200, "OK", "text/css; charset=utf-8", kPageStyle);
-  return Reply(connection, 404, "Not Found", "text/plain", "");
+  return Reply(connection, 404, "Not Found", "text/plain", "Not Found\n");
 }
 
 // A viewer comes from the page itself: the token's socket, the Origin the page's own.

@@ -31,8 +31,8 @@ class PageServer {
     std::string text;  // Message: what the viewer sent
   };
 
-  // Listens on `address` (an IPv4 or IPv6 literal) at `port` (0: a free one). False with
-  // the reason in `failure`.
+  // Listens on `address` (an IPv4 literal; IPv6 too where civetweb has it) at `port` (0: a
+  // free one). False with the reason in `failure`.
   bool Start(const std::string& address, uint16_t port, std::string& failure);
   bool Started() const { return context_ != nullptr; }
   // The address to open in a browser, with the token in it.
