@@ -19,7 +19,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,16 +67,21 @@ class ScribbleInBrowser : public ::testing::Test {
   // ... and the address it writes.
   void StartProgram(const std::vector<std::string>& settings = {}) {
     Launch(settings);
-    const std::regex line("^Open (http://([^/]+)/([0-9a-f]{64})/) in a web browser\\.\n");
     ASSERT_TRUE(WaitUntil(
         [&] {
-          std::smatch found;
+          // "Open http://HOST/TOKEN/ in a web browser.", the token 64 hexadecimal digits.
           const std::string said = ReadFile(dir_ / "errors");
-          if (!std::regex_search(said, found, line)) return false;
-          address_ = found[1];
-          host_ = found[2];
-          token_ = found[3];
-          return true;
+          const std::string start = "Open http://";
+          const std::string end = "/ in a web browser.\n";
+          const size_t slash = said.find('/', start.size());
+          if (!said.starts_with(start) || slash == std::string::npos ||
+              said.compare(slash + 65, end.size(), end) != 0) {
+            return false;
+          }
+          host_ = said.substr(start.size(), slash - start.size());
+          token_ = said.substr(slash + 1, 64);
+          address_ = "http://" + host_ + "/" + token_ + "/";
+          return token_.find_first_not_of("0123456789abcdef") == std::string::npos;
         },
         kLongWait))
         << ReadFile(dir_ / "errors");
@@ -386,14 +390,16 @@ TEST_F(ScribbleInBrowser, ListensOnTheLoopbackAddressOnlyUnlessToldOtherwise) {
   const std::string port = std::to_string(FreePort());
   const struct {
     std::vector<std::string> settings;
-    std::regex host;
+    std::string host;  // the address and port it must listen on; any port when none is given
   } cases[] = {
-      {{}, std::regex("127\\.0\\.0\\.1:[0-9]+")},
-      {{"KARN_BROWSER_PORT=" + port}, std::regex("127\\.0\\.0\\.1:" + port)},
+      {{}, "127.0.0.1:"},
+      {{"KARN_BROWSER_PORT=" + port}, "127.0.0.1:" + port},
   };
   for (const auto& c : cases) {
     StartProgram(c.settings);
-    EXPECT_TRUE(std::regex_match(host_, c.host)) << host_;
+    EXPECT_TRUE(c.host.back() == ':' ? host_.starts_with(c.host) && host_.size() > c.host.size()
+                                     : host_ == c.host)
+        << host_;
     EXPECT_EQ(ListeningSockets(program_), std::set<std::string>{host_});
     ASSERT_EQ(kill(program_, SIGTERM), 0);
     EXPECT_EQ(ExitStatus(kLongWait), 255);
