@@ -82,7 +82,7 @@ void BrowserDisplay::Show(bool shown) {
   shown_ = shown;
   if (shown) {
     modePending_ = true;
-    MarkAllChanged();
+    page_.MarkAllChanged();
     SendFrame();
   }
 }
@@ -100,18 +100,13 @@ void BrowserDisplay::Close() {
   server_.Send(message_);
   open_ = false;
   shown_ = false;
-  modeWidth_ = modeHeight_ = 0;
+  page_.SetMode(0, 0);
   events_.clear();
 }
 
 void BrowserDisplay::SetMode(uint32_t width, uint32_t height) {
-  modeWidth_ = width;
-  modeHeight_ = height;
-  page_.assign(static_cast<size_t>(width) * height, 0);
-  std::memset(palette_, 0, sizeof palette_);
-  paletteSent_ = false;
+  page_.SetMode(width, height);
   modePending_ = true;
-  MarkAllChanged();
 }
 
 void BrowserDisplay::ShowPointer(bool shown) {
@@ -119,59 +114,33 @@ void BrowserDisplay::ShowPointer(bool shown) {
   pointerPending_ = true;
 }
 
-void BrowserDisplay::MarkAllChanged() {
-  dirty_ = modeWidth_ != 0 && modeHeight_ != 0;
-  dirtyRect_ = PageRect{0, 0, modeWidth_, modeHeight_};
-}
-
 void BrowserDisplay::Present(const PageView& page, const PageRect& changed) {
-  if (!open_ || page.width != modeWidth_ || page.height != modeHeight_ || page.bitsPerPixel != 8 ||
-      changed.width == 0 || changed.height == 0) {
-    return;
-  }
-  for (uint32_t y = changed.y; y < changed.y + changed.height; ++y) {
-    std::memcpy(page_.data() + static_cast<size_t>(y) * modeWidth_ + changed.x,
-                page.memory + static_cast<ptrdiff_t>(y) * page.pitch + changed.x, changed.width);
-  }
-  if (page.palette != nullptr && std::memcmp(palette_, page.palette, sizeof palette_) != 0) {
-    std::memcpy(palette_, page.palette, sizeof palette_);
-    paletteSent_ = false;
-  }
-  if (dirty_) {
-    const uint32_t right = std::max(dirtyRect_.x + dirtyRect_.width, changed.x + changed.width);
-    const uint32_t bottom = std::max(dirtyRect_.y + dirtyRect_.height, changed.y + changed.height);
-    dirtyRect_.x = std::min(dirtyRect_.x, changed.x);
-    dirtyRect_.y = std::min(dirtyRect_.y, changed.y);
-    dirtyRect_.width = right - dirtyRect_.x;
-    dirtyRect_.height = bottom - dirtyRect_.y;
-  } else {
-    dirtyRect_ = changed;
-    dirty_ = true;
-  }
+  if (!open_ || !page_.Take(page, changed)) return;
   TakeIncoming();  // answers that came free the way
   SendFrame();
 }
 
 void BrowserDisplay::SendFrame() {
   if (!open_ || !shown_ || !viewer_) return;
-  if (!dirty_ && !modePending_ && !pointerPending_ && !titlePending_) return;
+  if (!page_.Unsent() && !modePending_ && !pointerPending_ && !titlePending_) return;
   const uint64_t now = NowMs();
   if (!answers_.MaySend(now)) return;
   message_.clear();
-  if (modePending_) AppendModeRecord(modeWidth_, modeHeight_, message_);
+  if (modePending_) AppendModeRecord(page_.Width(), page_.Height(), message_);
   if (pointerPending_) AppendPointerRecord(pointerShown_, message_);
   if (titlePending_) AppendTitleRecord(title_, message_);
-  if (dirty_) {
+  const bool newPalette = page_.PaletteChanged();
+  if (page_.Unsent()) {
     // A new palette goes with the whole page, which it colours anew.
-    const PageRect whole{0, 0, modeWidth_, modeHeight_};
-    AppendFrameRecord(page_.data(), static_cast<int32_t>(modeWidth_),
-                      paletteSent_ ? dirtyRect_ : whole, paletteSent_ ? nullptr : palette_,
-                      message_);
+    const PageRect whole{0, 0, page_.Width(), page_.Height()};
+    AppendFrameRecord(page_.Pixels(), static_cast<int32_t>(page_.Width()),
+                      newPalette ? whole : page_.UnsentRect(),
+                      newPalette ? page_.Palette() : nullptr, message_);
   }
   if (!server_.Send(message_)) return;  // the last one is still going out: changes gather
   modePending_ = pointerPending_ = titlePending_ = false;
-  paletteSent_ = paletteSent_ || dirty_;
-  dirty_ = false;
+  if (page_.Unsent()) page_.MarkPaletteSent();
+  page_.MarkSent();
   answers_.Sent(now);
   ++frames_;
 }
@@ -188,7 +157,7 @@ void BrowserDisplay::TakeIncoming() {
         break;
       case PageServer::Incoming::Message:
         read_.clear();
-        switch (ReadViewerMessage(incoming.text, modeWidth_, modeHeight_, read_)) {
+        switch (ReadViewerMessage(incoming.text, page_.Width(), page_.Height(), read_)) {
           case ViewerMessage::Drawn:
             answers_.Answered(1, NowMs());
             break;
@@ -215,8 +184,7 @@ void BrowserDisplay::ViewerJoined() {
   viewer_ = true;
   answers_.Forget();  // the frames the last viewer did not answer
   modePending_ = pointerPending_ = titlePending_ = true;
-  paletteSent_ = false;
-  MarkAllChanged();
+  page_.MarkAllChanged();
 }
 
 void BrowserDisplay::ViewerLeft() {
@@ -304,7 +272,7 @@ bool BrowserDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMilliseconds
     const uint64_t elapsed = now - start;
     if (elapsed >= timeoutMilliseconds) return false;
     int32_t wait = static_cast<int32_t>(timeoutMilliseconds - elapsed);
-    const int32_t lost = dirty_ ? answers_.MillisecondsUntilLost(now) : -1;
+    const int32_t lost = page_.Unsent() ? answers_.MillisecondsUntilLost(now) : -1;
     if (lost >= 0 && lost < wait) wait = lost;
     pollfd wake{server_.WakeDescriptor(), POLLIN, 0};
     if (poll(&wake, 1, wait) < 0) return false;  // a signal: the caller looks for a quit

@@ -22,6 +22,7 @@
 
 #include "device/browser_display/page_server.h"
 #include "device/display/display.h"
+#include "device/display/page_copy.h"
 #include "device/pacing/frame_answers.h"
 
 namespace device {
@@ -61,7 +62,6 @@ class BrowserDisplay final : public Display {
   // Up events for every button and key held, as when the page lost the focus.
   void LetGo();
   void Keep(const DisplayEvent& event);
-  void MarkAllChanged();
   // Sends what changed when the viewer keeps up.
   void SendFrame();
 
@@ -71,13 +71,7 @@ class BrowserDisplay final : public Display {
   bool shown_ = false;
   bool viewer_ = false;
 
-  uint32_t modeWidth_ = 0;
-  uint32_t modeHeight_ = 0;
-  std::vector<uint8_t> page_;
-  PaletteColour palette_[256] = {};
-  bool paletteSent_ = false;
-  bool dirty_ = false;
-  PageRect dirtyRect_;
+  PageCopy page_;
   bool modePending_ = false;
   bool pointerPending_ = false;
   bool pointerShown_ = true;

@@ -1,10 +1,11 @@
 #pragma once
 // Frames a viewer has shown, as the viewer itself tells. A terminal is asked at the end of
 // each frame for its primary device attributes (kRequest), which it answers once it has dealt
-// with everything before it, in order; a browser page acknowledges each frame it drew. While kFramesAhead frames are unanswered no new frame
-// goes out, so changes merge into the next one and a terminal that reads slowly (a slow
-// link, a busy emulator, a browser tab in the background) shows the newest screen at most a frame or two late instead of
-// working through a backlog held in the buffers between.
+// with everything before it, in order; a browser page acknowledges each frame it drew. While
+// kFramesAhead frames are unanswered no new frame goes out, so changes merge into the next one and
+// a viewer that reads slowly (a slow link, a busy emulator, a browser tab in the background)
+// shows the newest screen at most a frame or two late instead of working through a backlog held in
+// the buffers between.
 //
 // An answer missing for kLostAnswerMs is taken as lost and frames go on. A terminal that has
 // not answered once by then is taken as one that never answers: its frames are not held
@@ -25,7 +26,7 @@ class FrameAnswers {
 
   // Whether a frame may go out now.
   bool MaySend(uint64_t nowMs);
-  // A frame that ends with kRequest went out.
+  // A frame went out (a terminal's ends with kRequest).
   void Sent(uint64_t nowMs);
   // `count` answers came.
   void Answered(uint64_t count, uint64_t nowMs);

@@ -224,7 +224,7 @@ void TerminalDisplay::Show(bool shown) {
   }
   shown_ = shown;
   if (shown) {
-    MarkAllChanged();
+    page_.MarkAllChanged();
     SendFrame();
   }
 }
@@ -273,13 +273,13 @@ void TerminalDisplay::AfterSignals() {
     Write(setUp);
     placed_ = false;
     answers_.Forget();
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
   if (sizeChanged_.exchange(false)) {
     Write("\x1b[16t\x1b[2J");  // foot knows its cell size before TIOCGWINSZ does
     Place();
     placed_ = false;
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
 }
 
@@ -329,57 +329,33 @@ void TerminalDisplay::SetMode(uint32_t width, uint32_t height) {
   placed_ = false;
   modeWidth_ = width;
   modeHeight_ = height;
-  page_.assign(static_cast<size_t>(width) * height, 0);
-  std::memset(palette_, 0, sizeof palette_);
+  page_.SetMode(width, height);
   Place();
-  MarkAllChanged();
-}
-
-void TerminalDisplay::MarkAllChanged() {
-  dirty_ = modeWidth_ != 0 && modeHeight_ != 0;
-  dirtyRect_ = PageRect{0, 0, modeWidth_, modeHeight_};
 }
 
 void TerminalDisplay::Present(const PageView& page, const PageRect& changed) {
-  if (!open_ || page.width != modeWidth_ || page.height != modeHeight_ || page.bitsPerPixel != 8 ||
-      changed.width == 0 || changed.height == 0) {
-    return;
-  }
-  for (uint32_t y = changed.y; y < changed.y + changed.height; ++y) {
-    std::memcpy(page_.data() + static_cast<size_t>(y) * modeWidth_ + changed.x,
-                page.memory + static_cast<ptrdiff_t>(y) * page.pitch + changed.x, changed.width);
-  }
-  if (page.palette != nullptr) std::memcpy(palette_, page.palette, sizeof palette_);
-  if (dirty_) {
-    const uint32_t right = std::max(dirtyRect_.x + dirtyRect_.width, changed.x + changed.width);
-    const uint32_t bottom = std::max(dirtyRect_.y + dirtyRect_.height, changed.y + changed.height);
-    dirtyRect_.x = std::min(dirtyRect_.x, changed.x);
-    dirtyRect_.y = std::min(dirtyRect_.y, changed.y);
-    dirtyRect_.width = right - dirtyRect_.x;
-    dirtyRect_.height = bottom - dirtyRect_.y;
-  } else {
-    dirtyRect_ = changed;
-    dirty_ = true;
-  }
+  if (!open_ || !page_.Take(page, changed)) return;
   ReadInput(0);  // answers that came free the way
   SendFrame();
 }
 
 void TerminalDisplay::SendFrame() {
-  if (!open_ || !shown_ || !dirty_ || suspended_.load() || shownWidth_ == 0 || shownHeight_ == 0) {
+  if (!open_ || !shown_ || !page_.Unsent() || suspended_.load() || shownWidth_ == 0 ||
+      shownHeight_ == 0) {
     return;
   }
   const uint64_t now = NowMs();
   if (!answers_.MaySend(now)) return;
   // The changed rectangle in output pixels.
-  uint32_t left = dirtyRect_.x / scale_;
-  uint32_t top = dirtyRect_.y / scale_;
-  uint32_t right = std::min(shownWidth_, (dirtyRect_.x + dirtyRect_.width + scale_ - 1) / scale_);
-  uint32_t bottom =
-      std::min(shownHeight_, (dirtyRect_.y + dirtyRect_.height + scale_ - 1) / scale_);
-  dirty_ = false;
-  const IndexedImage whole{
-      page_.data(), static_cast<int32_t>(modeWidth_), shownWidth_, shownHeight_, scale_, palette_};
+  const PageRect& unsent = page_.UnsentRect();
+  uint32_t left = unsent.x / scale_;
+  uint32_t top = unsent.y / scale_;
+  uint32_t right = std::min(shownWidth_, (unsent.x + unsent.width + scale_ - 1) / scale_);
+  uint32_t bottom = std::min(shownHeight_, (unsent.y + unsent.height + scale_ - 1) / scale_);
+  page_.MarkSent();
+  const IndexedImage whole{page_.Pixels(), static_cast<int32_t>(modeWidth_),
+                           shownWidth_,    shownHeight_,
+                           scale_,         page_.Palette()};
   frame_ = kSynchronisedStart;
   KittyMedium medium{abilities_.kittySharedMemory};
   switch (protocol_) {
@@ -492,7 +468,7 @@ void TerminalDisplay::HandleReply(const TerminalReply& reply) {
     // The terminal left a frame's object: the page goes again, and from now on in chunks.
     abilities_.kittySharedMemory = false;
     placed_ = false;
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
   if (sentinel && open_) {
     answers_.Answered(1, NowMs());
@@ -502,7 +478,7 @@ void TerminalDisplay::HandleReply(const TerminalReply& reply) {
     Place();
     placed_ = false;
     Write("\x1b[2J");
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "device/display/display.h"
+#include "device/display/page_copy.h"
 #include "device/pacing/frame_answers.h"
 #include "device/terminal/key_decoder.h"
 #include "device/terminal_display/terminal_abilities.h"
@@ -89,7 +90,6 @@ class TerminalDisplay final : public Display {
   void PointerEvent(const TerminalReply& reply);
   // Where the mode goes: the cell size, the scale and the size shown.
   void Place();
-  void MarkAllChanged();
   // Sends what changed when the terminal keeps up.
   void SendFrame();
   void AfterSignals();
@@ -119,10 +119,7 @@ class TerminalDisplay final : public Display {
   uint32_t scale_ = 1;
   uint32_t shownWidth_ = 0;  // the image's size in output pixels
   uint32_t shownHeight_ = 0;
-  std::vector<uint8_t> page_;
-  PaletteColour palette_[256] = {};
-  bool dirty_ = false;
-  PageRect dirtyRect_;
+  PageCopy page_;
   bool placed_ = false;  // kitty: the image is there to be edited
   FrameAnswers answers_;
   uint64_t frames_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "device/display/fake_display.h"
 #include "device/keyboard/pc_keyboard.h"
 
 namespace device {
@@ -13,22 +14,13 @@ namespace {
 
 DisplayEvent Pointer(DisplayEventKind kind, int32_t x, int32_t y,
                      PointerButton button = PointerButton::None) {
-  DisplayEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  return event;
+  return ScriptedPointer(kind, x, y, button);
 }
 
 DisplayEvent Key(DisplayEventKind kind, uint16_t usage, uint16_t modifiers = 0,
                  uint32_t character = 0, bool repeat = false) {
-  DisplayEvent event;
-  event.kind = kind;
-  event.usage = usage;
-  event.modifiers = modifiers;
+  DisplayEvent event = ScriptedKey(kind == DisplayEventKind::KeyDown, usage, modifiers, repeat);
   event.layoutCharacter = character;
-  event.repeat = repeat;
   return event;
 }
 
