@@ -36,6 +36,8 @@ bench: build
 	bench/display/start_cost.sh build/$(PRESET)
 	./build/$(PRESET)/bench/terminal_display/terminal_display_bench
 	bench/terminal_display/terminal_cost.sh build/$(PRESET)
+	./build/$(PRESET)/bench/browser_display/browser_display_bench
+	bench/browser_display/browser_cost.sh build/$(PRESET)
 
 # The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
 # when it is not writable); uninstall removes what the last install wrote.

@@ -223,19 +223,19 @@ void PageServer::Post(Incoming incoming) {
   Wake();
 }
 
+// One write wakes the main thread for everything that comes before it takes it.
 void PageServer::Wake() {
+  if (woken_) return;
   const uint64_t one = 1;
-  if (write(wake_, &one, sizeof one) < 0) {
-    // Already readable: the counter is full.
-  }
+  woken_ = write(wake_, &one, sizeof one) == sizeof one;
 }
 
 void PageServer::Take(std::deque<Incoming>& into) {
-  uint64_t count = 0;
-  if (read(wake_, &count, sizeof count) < 0) {
-    // Nothing was waiting.
-  }
   std::lock_guard lock(mutex_);
+  if (woken_) {
+    uint64_t count = 0;
+    woken_ = read(wake_, &count, sizeof count) != sizeof count;
+  }
   for (Incoming& incoming : inbox_) into.push_back(std::move(incoming));
   inbox_.clear();
 }

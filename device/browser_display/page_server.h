@@ -64,7 +64,7 @@ class PageServer {
   // Whether the request's path is /TOKEN/`rest`; `rest` gets what follows the token.
   bool Authorised(const mg_connection* connection, std::string& rest) const;
   void Post(Incoming incoming);  // with the lock held
-  void Wake();
+  void Wake();                   // with the lock held
   void SendLoop();
 
   mg_context* context_ = nullptr;
@@ -82,6 +82,7 @@ class PageServer {
   const mg_connection* writing_ = nullptr;
   std::vector<uint8_t> outbox_;
   bool refused_ = false;  // a Send found the sender busy
+  bool woken_ = false;    // the wake descriptor is readable
 };
 
 }  // namespace device
