@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   ioctl(fd, TIOCGWINSZ, &size);
   close(fd);
 
-  device::TerminalDisplay display;
+  device::TerminalDisplay& display = device::HostTerminalDisplay();
   const double start = NowMs();
   display.Probe();
   const double probe = NowMs() - start;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     std::fprintf(out, "round_trip_min_ms %.3f\n", trips.front());
   }
   std::fprintf(out, "probe_ms %.3f\n", probe);
-  std::fprintf(out, "protocol %s\n", device::ProtocolName(display.Protocol()));
+  std::fprintf(out, "protocol %s\n", display.Protocol().name);
   std::fprintf(out, "shared_memory %s\n", display.Abilities().kittySharedMemory ? "yes" : "no");
   std::fprintf(out, "pixel_pointer %s\n", display.Abilities().pixelPointer ? "yes" : "no");
   // The cell as the terminal said it (CSI 16 t), else as the window's size gives it.

@@ -27,6 +27,14 @@ Clock& CurrentClock();
 // device::DeviceSlot hold.
 void InstallClock(Clock* clock);
 
+// The current clock's time, in nanoseconds and in whole milliseconds.
+inline uint64_t NowNanoseconds() {
+  return CurrentClock().MonotonicNanoseconds();
+}
+inline uint64_t NowMilliseconds() {
+  return NowNanoseconds() / 1'000'000u;
+}
+
 // CLOCK_MONOTONIC and nanosleep.
 class HostClock final : public Clock {
  public:

@@ -15,8 +15,9 @@ class PageCopy {
  public:
   // A mode of `width` x `height` pixels, all 0, the palette black; all of it unsent.
   void SetMode(uint32_t width, uint32_t height);
-  // Copies what changed (the presenter's rectangle) and adds it to what is unsent; false,
-  // taking nothing, for a page that is not the mode's size at 8 bits a pixel.
+  // Copies what changed (the presenter's rectangle, cut to the page) and adds it to what is
+  // unsent; false, taking nothing, for a page that is not the mode's size at 8 bits a pixel
+  // or a rectangle outside it.
   bool Take(const PageView& page, const PageRect& changed);
   // All of the page is to be sent again, with its palette.
   void MarkAllChanged();

@@ -77,8 +77,9 @@ enum class Step { NeedMore, Done };
 struct Outcome {
   size_t consumed = 0;
   bool hasEvent = false;
-  bool deviceAttributes = false;  // the terminal's answer to a request for them
+  bool hasReply = false;
   InputEvent event;
+  TerminalReply reply;
 };
 
 void SetEvent(Outcome& out, const InputEvent& event) {
@@ -166,18 +167,67 @@ bool IsIntroducer(uint8_t c) {
   return c == '[' || c == 'O' || IsStringIntroducer(c);
 }
 
-// A string's body from b[i] (after ESC and its introducer), up to its end.
+// The reply a CSI sequence is, if it is one: what a terminal answers to the questions a
+// program asks it (no key ends in these).
+bool CsiReply(uint8_t marker, uint8_t intermediate, const Parameters& p, uint8_t final,
+              TerminalReply& reply) {
+  if (p.odd) return false;
+  if (marker == '?' && intermediate == 0 && final == 'c') {
+    reply.kind = ReplyKind::DeviceAttributes;
+  } else if (marker == '?' && intermediate == 0 && final == 'S') {
+    reply.kind = ReplyKind::GraphicsAttribute;
+  } else if (marker == '?' && intermediate == '$' && final == 'y') {
+    reply.kind = ReplyKind::ModeReport;
+  } else if (marker == 0 && intermediate == 0 && final == 't') {
+    reply.kind = ReplyKind::WindowReport;
+  } else {
+    return false;
+  }
+  reply.parameterCount = static_cast<uint8_t>(p.count);
+  for (int k = 0; k < p.count; ++k) reply.parameters[k] = static_cast<uint32_t>(p.values[k]);
+  return true;
+}
+
+// The reply a string is, from its introducer and the start of its body: kitty's graphics
+// answers (APC G) and the terminal's name (DCS > |).
+bool StringReply(uint8_t introducer, const uint8_t* body, size_t length, TerminalReply& reply) {
+  size_t skip = 0;
+  if (introducer == '_' && length >= 1 && body[0] == 'G') {
+    reply.kind = ReplyKind::KittyGraphics;
+    skip = 1;
+  } else if (introducer == 'P' && length >= 2 && body[0] == '>' && body[1] == '|') {
+    reply.kind = ReplyKind::Version;
+    skip = 2;
+  } else {
+    return false;
+  }
+  const size_t kept = std::min(length - skip, TerminalReply::kMaxText);
+  std::memcpy(reply.text, body + skip, kept);
+  reply.textLength = static_cast<uint8_t>(kept);
+  return true;
+}
+
+// A string's body from b[i] (after ESC and its introducer), up to its end. A terminal ends
+// its string replies with BEL or ST: one cut short by another ESC was none, but Alt with the
+// introducer (Alt+] typed before an answer arrives), and what followed is decoded anew.
 Step ParseString(const uint8_t* b, size_t n, size_t i, Outcome& out) {
+  const size_t bodyStart = i;
   for (; i < n; ++i) {
-    if (b[i] == kBel || b[i] == kCan || b[i] == kSub) {
+    if (b[i] == kCan || b[i] == kSub) {
       out.consumed = i + 1;
       return Step::Done;
     }
-    if (b[i] == kEsc) {
-      if (i + 1 >= n) return Step::NeedMore;
-      out.consumed = b[i + 1] == '\\' ? i + 2 : i;  // another ESC begins what follows
+    const bool bell = b[i] == kBel;
+    if (!bell && b[i] != kEsc) continue;
+    if (!bell && i + 1 >= n) return Step::NeedMore;
+    if (!bell && b[i + 1] != '\\') {
+      out.consumed = 2;
+      SetEvent(out, ByteKey(b[1], kModAlt));
       return Step::Done;
     }
+    out.consumed = bell ? i + 1 : i + 2;
+    out.hasReply = StringReply(b[1], b + bodyStart, i - bodyStart, out.reply);
+    return Step::Done;
   }
   return Step::NeedMore;
 }
@@ -210,17 +260,19 @@ Step ParseCsi(const uint8_t* b, size_t n, size_t i, MouseState& mouse, Outcome& 
   if (b[i] >= 0x3C && b[i] <= 0x3F) marker = b[i++];
   Parameters p;
   i = ReadParameters(b, n, i, p);
-  bool intermediate = false;
-  for (; i < n && b[i] >= 0x20 && b[i] <= 0x2F; ++i) intermediate = true;
+  uint8_t intermediate = 0;
+  for (; i < n && b[i] >= 0x20 && b[i] <= 0x2F; ++i) intermediate = intermediate == 0 ? b[i] : 0xFF;
   if (i >= n) return Step::NeedMore;
   if (!IsFinalByte(b[i])) {  // broken: drop what came before the byte that broke it
     out.consumed = i;
     return Step::Done;
   }
   out.consumed = i + 1;
-  out.deviceAttributes = marker == '?' && b[i] == 'c' && !intermediate;
+  out.hasReply = CsiReply(marker, intermediate, p, b[i], out.reply);
   InputEvent event;
-  if (!intermediate && DispatchCsi(marker, p, b[i], mouse, event)) SetEvent(out, event);
+  if (!out.hasReply && intermediate == 0 && DispatchCsi(marker, p, b[i], mouse, event)) {
+    SetEvent(out, event);
+  }
   return Step::Done;
 }
 
@@ -344,6 +396,15 @@ Step Parse(const uint8_t* b, size_t n, bool timeUp, MouseState& mouse, Outcome& 
 
 }  // namespace
 
+void KeyDecoder::TakeReply(const TerminalReply& reply) {
+  if (reply.kind == ReplyKind::DeviceAttributes) ++deviceAttributeAnswers_;
+  if (!keepReplies_ || dropEvents_) return;
+  InputEvent event;
+  event.kind = InputKind::Reply;
+  event.reply = reply;
+  events_.push_back(event);
+}
+
 void KeyDecoder::Decode(bool timeUp) {
   MouseState mouse(mouseButtons_);
   size_t start = 0;
@@ -353,7 +414,7 @@ void KeyDecoder::Decode(bool timeUp) {
       break;
     }
     if (out.hasEvent && !dropEvents_) events_.push_back(out.event);
-    if (out.deviceAttributes) ++deviceAttributeAnswers_;
+    if (out.hasReply) TakeReply(out.reply);
     start += out.consumed;
   }
   if (start > 0) {
@@ -369,6 +430,8 @@ bool KeyDecoder::EndsSkippedString(uint8_t c, bool& keep) {
     if (c != '\\') {  // the string ended at that ESC, which begins what follows
       pending_[pendingCount_++] = kEsc;
       keep = true;
+    } else {
+      TakeSkippedStringReply();
     }
     return true;
   }
@@ -376,7 +439,15 @@ bool KeyDecoder::EndsSkippedString(uint8_t c, bool& keep) {
     stringEsc_ = true;
     return false;
   }
+  if (c == kBel) TakeSkippedStringReply();
   return c == kBel || c == kCan || c == kSub;
+}
+
+void KeyDecoder::TakeSkippedStringReply() {
+  TerminalReply reply;
+  if (StringReply(skippedHead_[1], skippedHead_ + 2, kMaxSequenceBytes - 2, reply)) {
+    TakeReply(reply);
+  }
 }
 
 bool KeyDecoder::KeyWaits() const {
@@ -392,7 +463,7 @@ size_t KeyDecoder::TakeLeadingReplies(const uint8_t* bytes, size_t count) {
     Outcome out;
     const size_t length = std::min(count - taken, kMaxSequenceBytes);
     if (Parse(bytes + taken, length, false, mouse, out) != Step::Done || out.hasEvent) break;
-    if (out.deviceAttributes) ++deviceAttributeAnswers_;
+    if (out.hasReply) TakeReply(out.reply);
     taken += out.consumed;
   }
   return taken;
@@ -425,6 +496,7 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
       Decode(false);
       if (pendingCount_ == kMaxSequenceBytes) {
         const bool string = pending_[0] == kEsc && IsStringIntroducer(pending_[1]);
+        if (string) std::memcpy(skippedHead_, pending_, kMaxSequenceBytes);
         pendingCount_ = 0;
         (string ? skippingString_ : skippingSequence_) = true;
       }

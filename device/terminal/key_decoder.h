@@ -1,6 +1,8 @@
 #pragma once
-// The key decoder: bytes that a terminal sends (UTF-8 text, control codes, CSI and SS3
-// sequences, xterm mouse reports) turned into PC key events and console mouse events.
+// The key decoder, the one grammar of what a terminal sends: UTF-8 text, control codes, CSI
+// and SS3 sequences and xterm mouse reports turned into PC key events and console mouse
+// events, and the terminal's replies to questions (device attributes, graphics attributes,
+// mode reports, window reports, kitty's graphics answers, its name) into reply events.
 //
 // It accepts the union of what xterm, VTE, tmux and the Linux console send: CSI and SS3
 // arrows, Home and End in all their forms, Ins/Del/PgUp/PgDn, F1-F12 (the Linux console's
@@ -11,8 +13,13 @@
 // leaks in as characters.
 //
 // OSC, DCS and APC strings (ESC ], ESC P, ESC _: what terminals send as replies) are
-// consumed whole, however long, up to BEL or ST (ESC \); CAN and SUB cancel one, and an ESC
-// that is not ST ends one and starts what follows.
+// consumed whole, however long, up to BEL or ST (ESC \), and are never keys; CAN and SUB
+// cancel one. A terminal never ends a string with another ESC: ESC and the introducer were
+// Alt with that key (Alt+] typed before an answer), and what follows is decoded anew (past
+// kMaxSequenceBytes, the string is dropped up to that ESC).
+//
+// Replies are counted (DeviceAttributeAnswers) and, where asked for (KeepReplies), given as
+// events in the order they came among the keys.
 //
 // An ESC, or a prefix that could still become a sequence, waits, so that a key whose bytes
 // arrive apart in time (over a network) is still one key: a lone ESC (or one before a
@@ -71,6 +78,8 @@ class KeyDecoder {
   // While set, decoded events are not kept: replies are still counted, and nothing
   // allocates (for a way out that may run in a signal handler).
   void DropEvents(bool drop) { dropEvents_ = drop; }
+  // Whether replies are given as events (InputKind::Reply); they are only counted otherwise.
+  void KeepReplies(bool keep) { keepReplies_ = keep; }
 
  private:
   void Decode(bool timeUp);
@@ -85,6 +94,9 @@ class KeyDecoder {
   // Whether the byte ends the tail of an overlong string; it is then taken (ST, BEL) or left
   // to be decoded (after an ESC that is not ST).
   bool EndsSkippedString(uint8_t c, bool& keep);
+  void TakeReply(const TerminalReply& reply);
+  // The reply an overlong string was, from the head kept of it.
+  void TakeSkippedStringReply();
 
   uint8_t pending_[kMaxSequenceBytes] = {};
   size_t pendingCount_ = 0;
@@ -95,6 +107,8 @@ class KeyDecoder {
   uint8_t mouseButtons_ = 0;  // buttons held according to the mouse reports so far
   uint64_t deviceAttributeAnswers_ = 0;
   bool dropEvents_ = false;
+  bool keepReplies_ = false;
+  uint8_t skippedHead_[kMaxSequenceBytes] = {};  // the start of the string being skipped
   std::deque<InputEvent> events_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Input events decoded from a terminal, in the terms of a PC keyboard and a console mouse.
+// Input events decoded from a terminal, in the terms of a PC keyboard and a console mouse,
+// and the terminal's replies to what a program asked it.
 //
 // A key event carries what both the OS/2 keyboard services and a Win32 console input record
 // need: the character (CP437, 0 when the key has none), the PC set-1 scan code (make code),
@@ -8,6 +9,7 @@
 // presses, so decoded keys are always down; `down` exists for consumers that build key-up
 // records of their own.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "device/keyboard/pc_keyboard.h"
@@ -38,15 +40,42 @@ struct MouseEvent {
   uint8_t buttons = 0;  // buttons held after this event (kMouse* bits)
   uint8_t modifiers = 0;
   MouseAction action = MouseAction::Move;
+  // The position as the report gave it: 1-based cells, or pixels where the terminal was asked
+  // for them (mode 1016; kitty counts them from 0).
+  uint16_t reportedX = 0;
+  uint16_t reportedY = 0;
   bool operator==(const MouseEvent&) const = default;
 };
 
-enum class InputKind : uint8_t { Key, Mouse };
+// A terminal's reply to a question: its parameters, and for a string reply the start of its
+// body (a longer body is cut; kitty's and XTVERSION's are far shorter).
+enum class ReplyKind : uint8_t {
+  DeviceAttributes,   // CSI ? ... c
+  GraphicsAttribute,  // CSI ? item ; status ; values S (XTSMGRAPHICS)
+  ModeReport,         // CSI ? mode ; state $ y (DECRPM)
+  WindowReport,       // CSI n ; ... t
+  KittyGraphics,      // APC G keys ; message ST: text is what follows the G
+  Version,            // DCS > | name ST (XTVERSION): text is the name
+};
+
+struct TerminalReply {
+  static constexpr int kMaxParameters = 8;
+  static constexpr size_t kMaxText = 60;
+  ReplyKind kind = ReplyKind::DeviceAttributes;
+  uint8_t parameterCount = 0;
+  uint8_t textLength = 0;
+  uint32_t parameters[kMaxParameters] = {};  // each at most 65535
+  char text[kMaxText] = {};
+  bool operator==(const TerminalReply&) const = default;
+};
+
+enum class InputKind : uint8_t { Key, Mouse, Reply };
 
 struct InputEvent {
   InputKind kind = InputKind::Key;
-  KeyEvent key;      // when kind is Key
-  MouseEvent mouse;  // when kind is Mouse
+  KeyEvent key;         // when kind is Key
+  MouseEvent mouse;     // when kind is Mouse
+  TerminalReply reply;  // when kind is Reply
   bool operator==(const InputEvent&) const = default;
 };
 

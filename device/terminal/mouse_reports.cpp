@@ -11,6 +11,8 @@ bool MouseState::Report(int code, int column, int row, bool sgr, bool release, I
   MouseEvent mouse;
   mouse.column = static_cast<uint16_t>(std::clamp(column - 1, 0, 65535));
   mouse.row = static_cast<uint16_t>(std::clamp(row - 1, 0, 65535));
+  mouse.reportedX = static_cast<uint16_t>(std::clamp(column, 0, 65535));
+  mouse.reportedY = static_cast<uint16_t>(std::clamp(row, 0, 65535));
   if (code & 4) mouse.modifiers |= kModShift;
   if (code & 8) mouse.modifiers |= kModAlt;
   if (code & 16) mouse.modifiers |= kModCtrl;

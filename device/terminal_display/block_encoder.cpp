@@ -26,37 +26,62 @@ void AppendColour(uint32_t rgb, std::string& out) {
 
 constexpr uint32_t kUnknown = 0xffffffffu;
 
+// The colours of the cells written so far, so that only changes are sent.
+struct Pen {
+  uint32_t foreground = kUnknown;
+  uint32_t background = kUnknown;
+
+  // Appends what sets the colours (kUnknown: leave that one as it is).
+  void Set(uint32_t top, uint32_t bottom, std::string& out) {
+    const bool newTop = top != kUnknown && top != foreground;
+    const bool newBottom = bottom != background;
+    if (!newTop && !newBottom) return;
+    out += "\x1b[";
+    if (newTop) {
+      out += "38;2;";
+      AppendColour(top, out);
+      if (newBottom) out += ';';
+      foreground = top;
+    }
+    if (newBottom) {
+      out += "48;2;";
+      AppendColour(bottom, out);
+      background = bottom;
+    }
+    out += 'm';
+  }
+};
+
+void AppendRowStart(uint32_t column, uint32_t row, std::string& out) {
+  out += "\x1b[";
+  AppendNumber(row, out);
+  out += ';';
+  AppendNumber(column, out);
+  out += 'H';
+}
+
 }  // namespace
 
 void AppendHalfBlocks(const IndexedImage& image, uint32_t column, uint32_t row, std::string& out) {
-  uint32_t foreground = kUnknown;
-  uint32_t background = kUnknown;
+  Pen pen;
   for (uint32_t y = 0; y < image.height; y += 2) {
-    out += "\x1b[";
-    AppendNumber(row + y / 2, out);
-    out += ';';
-    AppendNumber(column, out);
-    out += 'H';
+    AppendRowStart(column, row + y / 2, out);
     const uint32_t bottomRow = y + 1 < image.height ? y + 1 : y;
     for (uint32_t x = 0; x < image.width; ++x) {
-      const uint32_t top = Packed(image.palette[image.At(x, y)]);
-      const uint32_t bottom = Packed(image.palette[image.At(x, bottomRow)]);
-      if (top != foreground || bottom != background) {
-        out += "\x1b[";
-        if (top != foreground) {
-          out += "38;2;";
-          AppendColour(top, out);
-          if (bottom != background) out += ';';
-        }
-        if (bottom != background) {
-          out += "48;2;";
-          AppendColour(bottom, out);
-        }
-        out += 'm';
-        foreground = top;
-        background = bottom;
-      }
+      pen.Set(Packed(image.palette[image.At(x, y)]), Packed(image.palette[image.At(x, bottomRow)]),
+              out);
       out += "\xe2\x96\x80";
+    }
+  }
+}
+
+void AppendCellBlocks(const IndexedImage& image, uint32_t column, uint32_t row, std::string& out) {
+  Pen pen;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    AppendRowStart(column, row + y, out);
+    for (uint32_t x = 0; x < image.width; ++x) {
+      pen.Set(kUnknown, Packed(image.palette[image.At(x, y)]), out);
+      out += ' ';
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "device/terminal_display/terminal_abilities.h"
 
-#include <cstring>
-
 #include "device/terminal_display/base64.h"
 
 namespace device {
@@ -21,14 +19,22 @@ std::string AbilityQuestions(const std::string& sharedMemoryName) {
       "\x1b[?2;1;0S"  // the largest sixel image
       "\x1b[?1016$p"  // pointer reports in pixels?
       "\x1b[16t"      // the cell size in pixels
-      "\x1b[>0q"      // the terminal's name
-      "\x1b[c";       // primary device attributes: the sentinel
+      "\x1b[>0q";     // the terminal's name
   return questions;
 }
+
+namespace {
+
+bool CellSide(uint32_t pixels) {
+  return pixels >= 1 && pixels <= kMaxCellPixels;
+}
+
+}  // namespace
 
 bool NoteReply(const TerminalReply& reply, TerminalAbilities& abilities) {
   const uint32_t* p = reply.parameters;
   const int n = reply.parameterCount;
+  const std::string text(reply.text, reply.textLength);
   switch (reply.kind) {
     case ReplyKind::DeviceAttributes:
       for (int i = 1; i < n; ++i) abilities.sixel = abilities.sixel || p[i] == 4;
@@ -45,56 +51,27 @@ bool NoteReply(const TerminalReply& reply, TerminalAbilities& abilities) {
       if (n >= 2 && p[0] == 1016 && (p[1] == 1 || p[1] == 2)) abilities.pixelPointer = true;
       return false;
     case ReplyKind::WindowReport:
-      if (n >= 3 && p[0] == 6 && p[1] > 0 && p[2] > 0) {
+      if (n >= 3 && p[0] == 6 && CellSide(p[1]) && CellSide(p[2])) {
         abilities.cellHeight = p[1];
         abilities.cellWidth = p[2];
       }
       return false;
     case ReplyKind::KittyGraphics: {
-      const bool ok = reply.text.find(";OK") != std::string::npos;
-      if (reply.text.find("i=" + std::to_string(kKittyQueryId)) != std::string::npos) {
+      const bool ok = text.find(";OK") != std::string::npos;
+      if (text.find("i=" + std::to_string(kKittyQueryId)) != std::string::npos) {
         abilities.kitty = abilities.kitty || ok;
       }
-      if (reply.text.find("i=" + std::to_string(kKittySharedMemoryQueryId)) != std::string::npos) {
+      if (text.find("i=" + std::to_string(kKittySharedMemoryQueryId)) != std::string::npos) {
         abilities.kittySharedMemory = ok;
       }
       return false;
     }
     case ReplyKind::Version:
-      abilities.version = reply.text;
-      abilities.iterm = reply.text.rfind("iTerm2", 0) == 0 || reply.text.rfind("WezTerm", 0) == 0;
-      return false;
-    case ReplyKind::Pointer:
+      abilities.version = text;
+      abilities.iterm = text.rfind("iTerm2", 0) == 0 || text.rfind("WezTerm", 0) == 0;
       return false;
   }
   return false;
-}
-
-ImageProtocol ChooseProtocol(const TerminalAbilities& abilities, const char* forced) {
-  if (forced != nullptr) {
-    if (std::strcmp(forced, "kitty") == 0) return ImageProtocol::Kitty;
-    if (std::strcmp(forced, "sixel") == 0) return ImageProtocol::Sixel;
-    if (std::strcmp(forced, "iterm") == 0) return ImageProtocol::Iterm;
-    if (std::strcmp(forced, "blocks") == 0) return ImageProtocol::HalfBlocks;
-  }
-  if (abilities.kitty) return ImageProtocol::Kitty;
-  if (abilities.sixel) return ImageProtocol::Sixel;
-  if (abilities.iterm) return ImageProtocol::Iterm;
-  return ImageProtocol::HalfBlocks;
-}
-
-const char* ProtocolName(ImageProtocol protocol) {
-  switch (protocol) {
-    case ImageProtocol::Kitty:
-      return "kitty graphics";
-    case ImageProtocol::Sixel:
-      return "sixel";
-    case ImageProtocol::Iterm:
-      return "iTerm2 inline images";
-    case ImageProtocol::HalfBlocks:
-      return "half blocks";
-  }
-  return "";
 }
 
 }  // namespace device

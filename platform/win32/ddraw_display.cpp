@@ -20,7 +20,7 @@ class HostDisplayDriver final : public DisplayDriver {
     return DD_OK;
   }
   DisplayMode DesktopMode() override {
-    device::ScreenSize desktop = window_system::Display().DesktopSize();
+    device::ScreenSize desktop = window_system::DesktopSize();
     return DisplayMode{desktop.width, desktop.height, 32};
   }
   bool OffersMode(const DisplayMode& mode) override {

@@ -3,6 +3,7 @@
 #include "device/clock/clock.h"
 #include "device/display/frame_presenter.h"
 #include "platform/win32/user32_pointer.h"
+#include "platform/win32/user32_quit.h"
 #include "platform/win32/window_system.h"
 
 namespace win32 {
@@ -28,7 +29,18 @@ HeldDisplay& Held() {
 namespace window_system {
 
 device::Display& Display() {
+  const user32_detail::DisplayWait wait;  // the first call chooses the display, and may ask
   return device::CurrentDisplay();
+}
+
+device::ScreenSize DesktopSize() {
+  const user32_detail::DisplayWait wait;
+  return Display().DesktopSize();
+}
+
+bool OpenDisplay() {
+  const user32_detail::DisplayWait wait;
+  return Display().Open();
 }
 
 void BindDisplay(HWND window) {
@@ -102,7 +114,7 @@ void ScreenSize(LONG& width, LONG& height) {
     height = static_cast<LONG>(held.modeHeight);
     return;
   }
-  device::ScreenSize desktop = window_system::Display().DesktopSize();
+  device::ScreenSize desktop = window_system::DesktopSize();
   width = static_cast<LONG>(desktop.width);
   height = static_cast<LONG>(desktop.height);
 }

@@ -17,6 +17,7 @@ namespace {
 
 std::atomic<bool> quitUnread{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> displayWaits{0};
 
 bool OnQuitSignal(const device::HostSignal&) {
   RequestQuitFromSignal();
@@ -33,11 +34,21 @@ void SignalQuitRead() {
   quitUnread.store(false);
 }
 
+DisplayWait::DisplayWait() {
+  displayWaits.fetch_add(1);
+}
+
+DisplayWait::~DisplayWait() {
+  displayWaits.fetch_sub(1);
+}
+
 }  // namespace user32_detail
 
 void RequestQuitFromSignal() {
   // A program that has stopped reading its messages can still be ended from its terminal.
-  if (user32_detail::quitUnread.exchange(true)) device::EndHostProcess(kExitBreak);
+  if (user32_detail::displayWaits.load() > 0 || user32_detail::quitUnread.exchange(true)) {
+    device::EndHostProcess(kExitBreak);
+  }
 }
 
 void InstallQuitSignals() {

@@ -126,7 +126,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   if (windowClass == nullptr) return nullptr;
   // Every window lies on the display device's one window over the screen.
-  if (!window_system::Display().Open()) return nullptr;
+  if (!window_system::OpenDisplay()) return nullptr;
   window_system::Display().SetTitle(windowName != nullptr ? windowName : "");
   auto* window =
       new Window{windowClass->procedure, style, exStyle, RECT{x, y, x + width, y + height}};

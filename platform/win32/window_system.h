@@ -17,6 +17,10 @@ namespace window_system {
 
 // The display device the windows are on.
 device::Display& Display();
+// The screen's size, and the display's window made: calls that may wait on the host (a
+// terminal asked what it can show), during which a quit signal ends the program at once.
+device::ScreenSize DesktopSize();
+bool OpenDisplay();
 
 // The page the screen shows, filled in when a frame is due; false when there is none.
 using PageSource = bool (*)(device::PageView& page);

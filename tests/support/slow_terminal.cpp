@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,15 @@
 #include "tests/support/processes.h"
 
 namespace karn::testing {
+
+bool NothingWaitsForTheShell(int slave) {
+  termios raw{};
+  if (tcgetattr(slave, &raw) != 0) return false;
+  cfmakeraw(&raw);
+  if (tcsetattr(slave, TCSANOW, &raw) != 0) return false;
+  pollfd in{slave, POLLIN, 0};
+  return poll(&in, 1, 0) == 0;
+}
 
 SlowTerminal::SlowTerminal(const SlowTerminalSettings& settings) : settings_(settings) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
@@ -97,9 +107,15 @@ CellColours SlowTerminal::Colours(int row, int column) {
                      {cell.bg.rgb.red, cell.bg.rgb.green, cell.bg.rgb.blue}};
 }
 
-int SlowTerminal::EndStatus(double seconds) {
+int SlowTerminal::EndStatus(double seconds, bool reading) {
   int status = 0;
-  const bool ended = RunUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+  const auto ended_now = [&] { return waitpid(pid_, &status, WNOHANG) == pid_; };
+  bool ended = false;
+  if (reading) {
+    ended = RunUntil(ended_now, seconds);
+  } else {
+    ended = WaitUntil(ended_now, seconds);
+  }
   if (!ended) return -1;
   pid_ = -1;
   return status;
@@ -119,11 +135,27 @@ double SlowTerminal::SecondsRunning() const {
 
 void SlowTerminal::Answer(const char* bytes, size_t count, void* user) {
   auto* self = static_cast<SlowTerminal*>(user);
-  const ssize_t written = write(self->master_, bytes, count);
-  (void)written;
+  if (!self->settings_.answers) return;
+  const auto delay = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(self->settings_.answerDelaySeconds));
+  self->answers_.push_back(Delayed{Clock::now() + delay, std::string(bytes, count)});
+  self->SendDueAnswers();
+}
+
+void SlowTerminal::SendDueAnswers() {
+  const Clock::time_point now = Clock::now();
+  size_t sent = 0;
+  while (sent < answers_.size() && answers_[sent].due <= now) {
+    const std::string& bytes = answers_[sent].bytes;
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    (void)written;
+    ++sent;
+  }
+  answers_.erase(answers_.begin(), answers_.begin() + static_cast<ptrdiff_t>(sent));
 }
 
 void SlowTerminal::ReadAtRate() {
+  SendDueAnswers();
   const uint64_t allowed = static_cast<uint64_t>(SecondsRunning() * settings_.bytesPerSecond);
   while (read_ < allowed) {
     pollfd in{master_, POLLIN, 0};

@@ -2,12 +2,19 @@
 // Readable key and mouse events in test failures.
 
 #include <ostream>
+#include <string>
 
 #include "device/terminal/key_event.h"
 
 namespace device {
 
 inline void PrintTo(const InputEvent& e, std::ostream* os) {
+  if (e.kind == InputKind::Reply) {
+    *os << "reply{kind " << int(e.reply.kind) << " parameters";
+    for (int i = 0; i < e.reply.parameterCount; ++i) *os << " " << e.reply.parameters[i];
+    *os << " text \"" << std::string(e.reply.text, e.reply.textLength) << "\"}";
+    return;
+  }
   if (e.kind == InputKind::Mouse) {
     *os << "mouse{col " << e.mouse.column << " row " << e.mouse.row << " buttons "
         << int(e.mouse.buttons) << " mods " << int(e.mouse.modifiers) << " action "

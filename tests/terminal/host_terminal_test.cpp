@@ -96,12 +96,29 @@ TEST(HostTerminal, TheFirstFrameWaitsForTheSecondPauseAndHoldsTheWholeScreen) {
   EXPECT_NE(first.find('t'), std::string::npos) << ::testing::PrintToString(first);
 }
 
+// The terminal answers the oldest frame it was asked about, as a terminal answers a request
+// for its primary device attributes; the answer is read (by a look for keys) before this
+// returns.
+void AnswerOneFrame(PseudoTerminal& pty, HostTerminal& terminal) {
+  const uint64_t before = terminal.AnswersToCome();
+  ASSERT_GT(before, 0);
+  pty.Type("\x1b[?62;4c");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        InputEvent event;
+        EXPECT_FALSE(terminal.PeekEvent(event));  // an answer is no key
+        return terminal.AnswersToCome() < before;
+      },
+      10));
+}
+
 TEST(HostTerminal, BellFollowsThePendingFrameInOneWrite) {
   PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
   terminal.Flush();
   Drain(pty.master);
+  AnswerOneFrame(pty, terminal);
   terminal.Screen().Put(0, 0, {'b', 0x07});
   terminal.Bell();
   EXPECT_EQ(Drain(pty.master), "\x1b[1;1Hb\x1b[c\a");
@@ -120,22 +137,6 @@ TEST(HostTerminal, ReadingPresentsFirstAndLoneEscWaitsForTheTimeout) {
   EXPECT_EQ(event.key.modifiers, 0);
   EXPECT_GE(waited, std::chrono::milliseconds(45));
   EXPECT_NE(Drain(pty.master).find('r'), std::string::npos);
-}
-
-// The terminal answers the oldest frame it was asked about, as a terminal answers a request
-// for its primary device attributes; the answer is read (by a look for keys) before this
-// returns.
-void AnswerOneFrame(PseudoTerminal& pty, HostTerminal& terminal) {
-  const int before = terminal.FramesUnanswered();
-  ASSERT_GT(before, 0);
-  pty.Type("\x1b[?62;4c");
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        InputEvent event;
-        EXPECT_FALSE(terminal.PeekEvent(event));  // an answer is no key
-        return terminal.FramesUnanswered() < before;
-      },
-      10));
 }
 
 // Frame pacing and the Esc timeout run on the clock device: with a fake clock installed,
@@ -158,6 +159,7 @@ TEST_F(HostTerminalOnAFakeClock, RefreshSendsOnlyChangesAndFlushSendsAHeldFrameA
   std::string first = Drain(pty.master);
   EXPECT_EQ(first.rfind("\x1b[?7l", 0), 0u);
   EXPECT_GT(first.size(), 80u * 25u);
+  AnswerOneFrame(pty, terminal);
 
   terminal.Refresh();
   EXPECT_EQ(Drain(pty.master, 5), "");  // nothing changed, nothing sent
@@ -174,14 +176,20 @@ TEST_F(HostTerminalOnAFakeClock, RefreshSendsOnlyChangesAndFlushSendsAHeldFrameA
   EXPECT_EQ(Drain(pty.master), "y\x1b[c");
 }
 
-// Two frames may be unanswered; changes made meanwhile wait and go out as one frame once the
-// terminal answers, or once an answer has been missing for the lost-answer time.
+// The first frame asks right after its set-up and again at its end. Two frames may be
+// unanswered; changes made meanwhile wait and go out as one frame once the terminal answers,
+// or once an answer has been missing for the lost-answer time.
 TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheTerminalToShowTheOnesBefore) {
   PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
   terminal.Screen().SetCursorVisible(false);
   terminal.Flush();
-  ASSERT_NE(Drain(pty.master).find("\x1b[c"), std::string::npos);
+  const std::string first = Drain(pty.master);
+  EXPECT_LT(first.find("\x1b[c"), first.find("\x1b[1;1H")) << ::testing::PrintToString(first);
+  EXPECT_EQ(first.rfind("\x1b[c"), first.size() - 3);
+  // It answers slower than a frame: every frame asks.
+  clock_.AdvanceMilliseconds(FrameAnswers::kKeepsUpMs + 1);
+  AnswerOneFrame(pty, terminal);
   AnswerOneFrame(pty, terminal);
   terminal.Screen().Put(0, 0, {'a', 0x07});
   terminal.Flush();
@@ -212,7 +220,7 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheTerminalToShowTheOnesBefore) {
 }
 
 // A terminal that has not answered once when the first answer counts as lost never holds
-// frames back.
+// frames back, and is asked only now and then.
 TEST_F(HostTerminalOnAFakeClock, ATerminalThatNeverAnswersIsStillDrawn) {
   PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
@@ -228,9 +236,11 @@ TEST_F(HostTerminalOnAFakeClock, ATerminalThatNeverAnswersIsStillDrawn) {
   terminal.Flush();
   EXPECT_EQ(Drain(pty.master), "b\x1b[c");
   for (char c : std::string("cdef")) {
+    clock_.AdvanceMilliseconds(FrameAnswers::kAskEveryMs / 2);
     terminal.Screen().Put(c - 'a', 0, {static_cast<uint8_t>(c), 0x07});
     terminal.Flush();
-    EXPECT_EQ(Drain(pty.master), std::string(1, c) + "\x1b[c");
+    const bool asks = c == 'd' || c == 'f';
+    EXPECT_EQ(Drain(pty.master), std::string(1, c) + (asks ? "\x1b[c" : "")) << c;
   }
 }
 
@@ -243,6 +253,7 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
   terminal.Refresh();
   std::string first = Drain(pty.master);
   EXPECT_NE(first.find('b'), std::string::npos) << ::testing::PrintToString(first);
+  AnswerOneFrame(pty, terminal);
   terminal.Screen().Put(0, 0, {'a', 0x07});
   terminal.Refresh();
   EXPECT_EQ(Drain(pty.master, 5), "");  // the clock stands: the frame time has not passed
@@ -324,13 +335,10 @@ TEST(HostTerminal, TheWayOutReadsTheAnswersStillToCome) {
   terminal.Flush();
   Drain(pty.master);
   AnswerOneFrame(pty, terminal);
-  terminal.Screen().Put(1, 0, {'b', 0x07});
-  terminal.Flush();
-  Drain(pty.master);
-  ASSERT_EQ(terminal.FramesUnanswered(), 1);
+  ASSERT_EQ(terminal.AnswersToCome(), 1u);
   pty.Type("\x1b[?62;4c");
   terminal.Restore();
-  EXPECT_EQ(terminal.FramesUnanswered(), 0);
+  EXPECT_EQ(terminal.AnswersToCome(), 0u);
   termios raw{};
   ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
   cfmakeraw(&raw);

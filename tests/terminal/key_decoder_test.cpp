@@ -44,7 +44,24 @@ InputEvent Mouse(uint16_t column, uint16_t row, uint8_t buttons, MouseAction act
                  uint8_t modifiers = 0) {
   InputEvent e;
   e.kind = InputKind::Mouse;
-  e.mouse = {column, row, buttons, modifiers, action};
+  e.mouse = {column,
+             row,
+             buttons,
+             modifiers,
+             action,
+             static_cast<uint16_t>(column + 1),
+             static_cast<uint16_t>(row + 1)};
+  return e;
+}
+
+InputEvent Reply(ReplyKind kind, std::vector<uint32_t> parameters, std::string text = "") {
+  InputEvent e;
+  e.kind = InputKind::Reply;
+  e.reply.kind = kind;
+  e.reply.parameterCount = static_cast<uint8_t>(parameters.size());
+  for (size_t i = 0; i < parameters.size(); ++i) e.reply.parameters[i] = parameters[i];
+  e.reply.textLength = static_cast<uint8_t>(text.size());
+  for (size_t i = 0; i < text.size(); ++i) e.reply.text[i] = text[i];
   return e;
 }
 
@@ -151,7 +168,13 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyAndMouseEvents) {
        "a\x1bP1\x1a"
        "b",
        {Key('a', 30, 'A'), Key('b', 48, 'B')}},
-      {"an ESC that is no ST ends a string and counts", "\x1b]11;rgb\x1b[A", {kUp}},
+      // A terminal ends its strings with ST or BEL: one cut short by an ESC was Alt+].
+      {"an ESC that is no ST makes the string's start Alt+] and counts",
+       "\x1b]1;\x1b[A",
+       {Key(']', 27, 0xDD, kModAlt), Key('1', 2, '1'), Key(';', 39, 0xBA), kUp}},
+      {"Alt+] and then a device attributes answer",
+       "\x1b]\x1b[?62;22c",
+       {Key(']', 27, 0xDD, kModAlt)}},
   };
   for (const Case& c : cases) {
     KeyDecoder whole;
@@ -164,6 +187,52 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyAndMouseEvents) {
     for (char b : c.bytes) single.Feed(reinterpret_cast<const uint8_t*>(&b), 1, 0);
     single.EndOfInput();
     EXPECT_EQ(DecodeAll(single), c.expected) << c.name << " (byte by byte)";
+  }
+}
+
+// Replies come among the keys; kept, they are events of their own, else only counted. None of
+// them is ever a key, however long.
+TEST(KeyDecoder, GivesTheTerminalsRepliesAsEventsAndNeverAsKeys) {
+  const std::string kittyError = "i=31;ENOENT:" + std::string(200, 'x');
+  const Case cases[] = {
+      {"device attributes between keys",
+       "a\x1b[?62;4;22cb",
+       {Key('a', 30, 'A'), Reply(ReplyKind::DeviceAttributes, {62, 4, 22}), Key('b', 48, 'B')}},
+      {"graphics attributes, a mode report, the cell size",
+       "\x1b[?1;0;256S\x1b[?1016;2$y\x1b[6;20;10t",
+       {Reply(ReplyKind::GraphicsAttribute, {1, 0, 256}), Reply(ReplyKind::ModeReport, {1016, 2}),
+        Reply(ReplyKind::WindowReport, {6, 20, 10})}},
+      {"a huge size is cut, not wrapped",
+       "\x1b[6;4294967295;99999999999t",
+       {Reply(ReplyKind::WindowReport, {6, 65535, 65535})}},
+      {"kitty's answer and the terminal's name",
+       "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\",
+       {Reply(ReplyKind::KittyGraphics, {}, "i=31;OK"),
+        Reply(ReplyKind::Version, {}, "kitty(0.26.5)")}},
+      {"a long answer keeps the start of its text",
+       "\x1b_G" + kittyError + "\x1b\\q",
+       {Reply(ReplyKind::KittyGraphics, {}, kittyError.substr(0, TerminalReply::kMaxText)),
+        Key('q', 16, 'Q')}},
+      {"strings of 20000 bytes are no keys",
+       "\x1bP" + std::string(20000, 'k') + "\x1b\\\x1b]" + std::string(20000, 'k') + "\a\x1b_" +
+           std::string(20000, 'k') + "\x1b\\z",
+       {Key('z', 44, 'Z')}},
+  };
+  for (const Case& c : cases) {
+    for (bool keep : {true, false}) {
+      std::vector<InputEvent> expected;
+      for (const InputEvent& e : c.expected) {
+        if (keep || e.kind != InputKind::Reply) expected.push_back(e);
+      }
+      KeyDecoder whole;
+      whole.KeepReplies(keep);
+      whole.Feed(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), 0);
+      EXPECT_EQ(DecodeAll(whole), expected) << c.name << (keep ? "" : ", replies not kept");
+      KeyDecoder single;
+      single.KeepReplies(keep);
+      for (char b : c.bytes) single.Feed(reinterpret_cast<const uint8_t*>(&b), 1, 0);
+      EXPECT_EQ(DecodeAll(single), expected) << c.name << " (byte by byte)";
+    }
   }
 }
 

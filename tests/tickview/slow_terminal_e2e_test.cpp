@@ -37,16 +37,24 @@ double Timer(SlowTerminal& terminal, int row) {
 
 // Timer 1 counts from tickview's start, so the running time less what it shows is how late
 // the screen is (the start-up included). Before frames waited for the terminal, the lag grew
-// with the backlog in the pseudo-terminal: 7 s after 15 s here, and a typed `1` took as long.
-TEST(TickviewInASlowTerminal, ShowsTheNewestScreenAndKeysSoon) {
-  SlowTerminal terminal(Tickview(500));
+// with the backlog in the pseudo-terminal: 7 s after 15 s at 500 bytes a second, and a typed
+// `1` took as long. At 300 bytes a second the first screen alone takes 7 s on its way: the
+// terminal answers the request after its set-up at once, so it is known to answer, and the
+// answers to the frames given up on while it came do not count for the frames after.
+class TickviewInASlowTerminal : public ::testing::TestWithParam<double> {};
+
+TEST_P(TickviewInASlowTerminal, ShowsTheNewestScreenAndKeysSoon) {
+  const double rate = GetParam();
+  SlowTerminal terminal(Tickview(rate));
   terminal.Start();
   ASSERT_TRUE(terminal.RunUntil([&] { return Timer(terminal, 9) >= 0; }, 30)) << terminal.Line(9);
   terminal.Run(15);
   const double lag = terminal.SecondsRunning() - Timer(terminal, 9);
-  std::printf("after %.1f s at 500 B/s: %.2f s late (%llu bytes read)\n", terminal.SecondsRunning(),
-              lag, static_cast<unsigned long long>(terminal.BytesRead()));
-  // The bounds hold on a loaded machine: a frame is about 50 bytes, a tenth of a second here.
+  std::printf("after %.1f s at %.0f B/s: %.2f s late (%llu bytes read)\n",
+              terminal.SecondsRunning(), rate, lag,
+              static_cast<unsigned long long>(terminal.BytesRead()));
+  // The bounds hold on a loaded machine: a frame is about 50 bytes, a tenth of a second or
+  // two here.
   EXPECT_LT(lag, 3.0) << terminal.Line(9);
 
   terminal.Type("1");
@@ -63,6 +71,11 @@ TEST(TickviewInASlowTerminal, ShowsTheNewestScreenAndKeysSoon) {
   ASSERT_TRUE(restarted) << terminal.Line(9) << "\n" << terminal.Line(10);
   EXPECT_LT(shown, 3.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, TickviewInASlowTerminal, ::testing::Values(500.0, 300.0),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param)) + "BytesASecond";
+                         });
 
 struct Ending {
   const char* name;
@@ -95,12 +108,7 @@ TEST_P(TickviewEndingInASlowTerminal, LeavesNoAnswerForTheShell) {
     EXPECT_EQ(terminal.Line(row).find("[?"), std::string::npos)
         << row << ": " << terminal.Line(row);
   }
-  termios raw{};
-  ASSERT_EQ(tcgetattr(slave, &raw), 0);
-  cfmakeraw(&raw);
-  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
-  pollfd in{slave, POLLIN, 0};
-  EXPECT_EQ(poll(&in, 1, 0), 0) << "bytes wait for the shell";
+  EXPECT_TRUE(NothingWaitsForTheShell(slave)) << "bytes wait for the shell";
   close(slave);
 }
 
