@@ -7,7 +7,9 @@
 
 (() => {
   const canvas = document.getElementById('page');
-  const context = canvas.getContext('2d', { alpha: false });
+  // A desynchronized canvas shows a draw at once instead of at the compositor's next frame:
+  // on an X screen the motion reaches the screen in about a millisecond, not in eight.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const notice = document.getElementById('notice');
 
   const kMode = 1;
