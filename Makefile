@@ -27,17 +27,25 @@ tickview: build
 scribble: build
 	./build/$(PRESET)/apps/scribble/scribble
 
+# The benchmarks run on a pair of processors (BENCH_CORES, the machine's last two unless
+# given): a program and its reference take turns on the first, X servers, terminals and
+# drivers run on the second. Every figure with a goal prints its check beside it.
+BENCH_CORES ?= $(shell n=$$(nproc); echo $$((n > 1 ? n - 2 : 0)),$$((n - 1)))
+on_bench_cores = taskset -c $(BENCH_CORES)
+
 bench: build
-	./build/$(PRESET)/bench/vecbench/vecbench_bench
-	./build/$(PRESET)/bench/graph/graph_bench
-	./build/$(PRESET)/bench/display/display_bench
-	bench/idle/idle_cost.sh build/$(PRESET)
-	bench/display/window_cost.sh build/$(PRESET)
-	bench/display/start_cost.sh build/$(PRESET)
-	./build/$(PRESET)/bench/terminal_display/terminal_display_bench
-	bench/terminal_display/terminal_cost.sh build/$(PRESET)
-	./build/$(PRESET)/bench/browser_display/browser_display_bench
-	bench/browser_display/browser_cost.sh build/$(PRESET)
+	$(on_bench_cores) ./build/$(PRESET)/bench/graph/graph_bench
+	$(on_bench_cores) ./build/$(PRESET)/bench/terminal_display/terminal_display_bench
+	$(on_bench_cores) bench/display/window_cost.sh build/$(PRESET)
+	$(on_bench_cores) bench/display/start_cost.sh build/$(PRESET)
+	$(on_bench_cores) bench/idle/idle_cost.sh build/$(PRESET)
+	$(on_bench_cores) bench/terminal/tickview_start.sh build/$(PRESET)
+	$(on_bench_cores) ./build/$(PRESET)/bench/vecbench/vecbench_bench
+	$(on_bench_cores) ./build/$(PRESET)/bench/display/display_bench
+	$(on_bench_cores) ./build/$(PRESET)/bench/terminal/terminal_output_bench
+	$(on_bench_cores) bench/terminal_display/terminal_cost.sh build/$(PRESET)
+	$(on_bench_cores) ./build/$(PRESET)/bench/browser_display/browser_display_bench
+	$(on_bench_cores) bench/browser_display/browser_cost.sh build/$(PRESET)
 
 # The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
 # when it is not writable); uninstall removes what the last install wrote.

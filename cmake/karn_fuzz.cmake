@@ -87,7 +87,7 @@ function(karn_fuzz_target name)
     DEPENDS ${objects}
     COMMENT "Linking ${name} with clang")
   add_custom_target(${name} ALL DEPENDS ${program})
-  set(options -max_total_time=20 -rss_limit_mb=2048)
+  set(options -max_total_time=20 -rss_limit_mb=2048 -len_control=0)
   if(ARG_MAX_LEN)
     list(APPEND options -max_len=${ARG_MAX_LEN})
   endif()

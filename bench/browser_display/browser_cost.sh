@@ -33,15 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 . "$here/../support/x_screen.sh"
+. "$here/../support/proc_figures.sh"
 
-switches() {
-  local total=0 n
-  for status in /proc/"$1"/task/*/status; do
-    n=$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s + 0}' "$status" 2>/dev/null || echo 0)
-    total=$((total + n))
-  done
-  echo "$total"
-}
 # idle_wakeups PID: wake-ups a second of all its threads over $seconds seconds.
 idle_wakeups() {
   local s0 s1

@@ -464,6 +464,9 @@ bool TerminalDisplay::PollEvent(DisplayEvent& event) {
   if (events_.empty()) return false;
   event = events_.front();
   events_.pop_front();
+  // A report read before a change of mode lies inside the mode shown now.
+  event.x = std::clamp<int32_t>(event.x, 0, std::max<int32_t>(0, int32_t(modeWidth_) - 1));
+  event.y = std::clamp<int32_t>(event.y, 0, std::max<int32_t>(0, int32_t(modeHeight_) - 1));
   return true;
 }
 
