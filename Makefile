@@ -52,6 +52,8 @@ bench: build
 	$(on_bench_cores) ./build/$(PRESET)/bench/display/display_bench
 	$(on_bench_cores) ./build/$(PRESET)/bench/terminal/terminal_output_bench
 	$(on_bench_cores) bench/terminal_display/terminal_cost.sh build/$(PRESET)
+	$(on_bench_cores) ./build/$(PRESET)/bench/browser_display/browser_display_bench
+	$(on_bench_cores) bench/browser_display/browser_cost.sh build/$(PRESET)
 
 # The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
 # when it is not writable); uninstall removes what the last install wrote under $(PREFIX),
