@@ -4,7 +4,8 @@
 #
 # The project may be built with another compiler, so a target is compiled here by custom
 # commands: its own sources and those of the project libraries it links, read from the targets
-# themselves, each compiled once for the target with the fuzzer's instrumentation.
+# themselves, each compiled once with the fuzzer's instrumentation for every target of the
+# folder that needs it (define the targets in one folder to share them).
 #
 #   karn_fuzz_target(NAME SOURCES file... LIBRARIES target... [LINK flag...]
 #                    [DICTIONARY file] [MAX_LEN bytes])
@@ -65,9 +66,15 @@ function(karn_fuzz_target name)
   set(flags -std=c++20 -O1 -g -Wall -Wextra -Werror -fsanitize=fuzzer,address,undefined
             -fno-sanitize-recover=undefined)
   set(objects)
+  get_directory_property(compiled KARN_FUZZ_COMPILED)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
-    set(object "${CMAKE_CURRENT_BINARY_DIR}/${name}_objects/${relative}.o")
+    set(object "${CMAKE_CURRENT_BINARY_DIR}/objects/${relative}.o")
+    list(APPEND objects ${object})
+    if(source IN_LIST compiled)
+      continue()
+    endif()
+    list(APPEND compiled ${source})
     cmake_path(GET object PARENT_PATH object_directory)
     file(MAKE_DIRECTORY "${object_directory}")
     add_custom_command(
@@ -76,9 +83,9 @@ function(karn_fuzz_target name)
               -c ${source} -o ${object}
       DEPENDS ${source}
       DEPFILE ${object}.d
-      COMMENT "Compiling ${relative} for ${name} with clang")
-    list(APPEND objects ${object})
+      COMMENT "Compiling ${relative} for the fuzz targets with clang")
   endforeach()
+  set_directory_properties(PROPERTIES KARN_FUZZ_COMPILED "${compiled}")
 
   set(program ${CMAKE_CURRENT_BINARY_DIR}/${name}er)
   add_custom_command(
@@ -87,7 +94,7 @@ function(karn_fuzz_target name)
     DEPENDS ${objects}
     COMMENT "Linking ${name} with clang")
   add_custom_target(${name} ALL DEPENDS ${program})
-  set(options -max_total_time=20 -rss_limit_mb=2048)
+  set(options -max_total_time=20 -rss_limit_mb=2048 -len_control=0)
   if(ARG_MAX_LEN)
     list(APPEND options -max_len=${ARG_MAX_LEN})
   endif()

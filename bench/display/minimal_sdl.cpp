@@ -1,14 +1,19 @@
-// The least an SDL2 program does to be scribble on screen, as the reference the window
-// figures are compared against: a borderless window over the whole desktop, a 640 x 480
-// page of 8-bit pixels through a 256-colour palette, a colour band along the bottom, lines
-// drawn with the left button held (plain Bresenham), a 16 x 16 pointer drawn with exclusive
-// or at every motion. It presents at most 60 frames a second and only after a change, and
-// sleeps in SDL_WaitEventTimeout otherwise. Any key ends it.
+// An SDL2 program that does what scribble does on screen, written plainly, as the reference
+// the window figures are compared against: a borderless window over the whole desktop, a
+// 640 x 480 page of 8-bit pixels through a 256-colour palette, a colour band along the
+// bottom, lines drawn with the left button held (plain Bresenham), a 16 x 16 pointer drawn
+// with exclusive or at every motion. It presents at most 60 frames a second and only after a
+// change, and sleeps in SDL_WaitEventTimeout otherwise. Any key ends it.
 //
-//   minimal_sdl surface    the whole page converted into the window surface, scaled by the
-//                          largest whole factor, SDL_UpdateWindowSurface
-//   minimal_sdl texture    a streaming ARGB texture drawn by SDL's default renderer at a
-//                          logical size of 640 x 480
+//   minimal_sdl surface          the whole page converted into the window surface, scaled by
+//                                the largest whole factor, SDL_UpdateWindowSurface: the
+//                                naive reference, which sends the whole window every frame
+//   minimal_sdl surface-changed  the same work as scribble: only the rectangle that changed
+//                                since the last frame (pointer, stroke) converted, scaled
+//                                and sent (SDL_UpdateWindowSurfaceRects)
+//   minimal_sdl texture          a streaming ARGB texture drawn by SDL's default renderer at
+//                                a logical size of 640 x 480, the whole page every frame
+//   minimal_sdl texture-changed  the texture with only the changed rectangle converted
 
 #include <SDL2/SDL.h>
 
@@ -32,6 +37,7 @@ std::array<uint8_t, 16 * 16> arrow{};
 
 SDL_Window* window = nullptr;
 bool throughSurface = true;
+bool changedOnly = false;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 
@@ -63,7 +69,20 @@ void MakeArrow() {
   }
 }
 
+// What changed since the last frame, in page pixels (x2, y2 exclusive).
+struct Dirty {
+  int x1 = kWidth, y1 = kHeight, x2 = 0, y2 = 0;
+  bool Empty() const { return x1 >= x2 || y1 >= y2; }
+  void Add(int left, int top, int right, int bottom) {
+    x1 = std::max(0, std::min(x1, left));
+    y1 = std::max(0, std::min(y1, top));
+    x2 = std::min(kWidth, std::max(x2, right));
+    y2 = std::min(kHeight, std::max(y2, bottom));
+  }
+} dirty;
+
 void DrawBand() {
+  dirty.Add(0, 0, kWidth, kHeight);
   for (int x = 0; x < kWidth; ++x) {
     const auto colour = static_cast<uint8_t>(x * 255 / (kWidth - 1));
     for (int y = kHeight - kBandHeight - 1; y < kHeight; ++y) page[y * kWidth + x] = colour;
@@ -71,6 +90,7 @@ void DrawBand() {
 }
 
 void XorPointer(int x, int y) {
+  dirty.Add(x, y, x + 16, y + 16);
   for (int row = 0; row < 16 && y + row < kHeight; ++row) {
     for (int column = 0; column < 16 && x + column < kWidth; ++column) {
       page[(y + row) * kWidth + x + column] ^= arrow[row * 16 + column];
@@ -83,6 +103,7 @@ void Plot(int x, int y) {
 }
 
 void Line(int x0, int y0, int x1, int y1) {
+  dirty.Add(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1;
@@ -109,46 +130,63 @@ void PlaceInSurface(const SDL_Surface* surface) {
   top = (surface->h - kHeight * scale) / 2;
 }
 
-void PresentThroughSurface() {
+// The page's rectangle `from` converted into rows of 32-bit pixels, each repeated `scale`
+// times across and down.
+void ConvertScaled(const Dirty& from, uint32_t* to, int pitch, int factor) {
+  for (int y = from.y1; y < from.y2; ++y) {
+    uint32_t* row = to + (y - from.y1) * factor * pitch;
+    const uint8_t* pixels = page.data() + y * kWidth;
+    for (int x = from.x1; x < from.x2; ++x) {
+      const uint32_t pixel = palette[pixels[x]];
+      for (int copy = 0; copy < factor; ++copy) row[(x - from.x1) * factor + copy] = pixel;
+    }
+    for (int copy = 1; copy < factor; ++copy) {
+      std::memcpy(row + copy * pitch, row, sizeof(uint32_t) * (from.x2 - from.x1) * factor);
+    }
+  }
+}
+
+void PresentThroughSurface(const Dirty& region) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   PlaceInSurface(surface);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const int pitch = surface->pitch / 4;
-  for (int y = 0; y < kHeight; ++y) {
-    uint32_t* row = static_cast<uint32_t*>(surface->pixels) + (top + y * scale) * pitch + left;
-    const uint8_t* from = page.data() + y * kWidth;
-    for (int x = 0; x < kWidth; ++x) {
-      const uint32_t pixel = palette[from[x]];
-      for (int copy = 0; copy < scale; ++copy) row[x * scale + copy] = pixel;
-    }
-    for (int copy = 1; copy < scale; ++copy) {
-      std::memcpy(row + copy * pitch, row, sizeof(uint32_t) * kWidth * scale);
-    }
-  }
+  uint32_t* origin = static_cast<uint32_t*>(surface->pixels) + (top + region.y1 * scale) * pitch +
+                     left + region.x1 * scale;
+  ConvertScaled(region, origin, pitch, scale);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window);
+  if (changedOnly) {
+    const SDL_Rect sent{left + region.x1 * scale, top + region.y1 * scale,
+                        (region.x2 - region.x1) * scale, (region.y2 - region.y1) * scale};
+    SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+  } else {
+    SDL_UpdateWindowSurface(window);
+  }
 }
 
-void PresentThroughTexture() {
+void PresentThroughTexture(const Dirty& region) {
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kHeight; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < kWidth; ++x) row[x] = palette[page[y * kWidth + x]];
-  }
+  const SDL_Rect rect{region.x1, region.y1, region.x2 - region.x1, region.y2 - region.y1};
+  if (SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) return;
+  ConvertScaled(region, static_cast<uint32_t*>(pixels), pitch / 4, 1);
   SDL_UnlockTexture(texture);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
 }
 
+// The naive modes convert and send the whole page every frame.
 void Present() {
+  Dirty region = dirty;
+  if (!changedOnly) region = Dirty{0, 0, kWidth, kHeight};
+  dirty = Dirty{};
+  if (region.Empty()) return;
   if (throughSurface) {
-    PresentThroughSurface();
+    PresentThroughSurface(region);
   } else {
-    PresentThroughTexture();
+    PresentThroughTexture(region);
   }
 }
 
@@ -191,11 +229,15 @@ bool Open() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || (std::strcmp(argv[1], "surface") != 0 && std::strcmp(argv[1], "texture") != 0)) {
-    std::fprintf(stderr, "usage: minimal_sdl surface|texture\n");
+  const char* const modes[] = {"surface", "surface-changed", "texture", "texture-changed"};
+  int mode = 0;
+  while (mode < 4 && (argc != 2 || std::strcmp(argv[1], modes[mode]) != 0)) ++mode;
+  if (mode == 4) {
+    std::fprintf(stderr, "usage: minimal_sdl surface|surface-changed|texture|texture-changed\n");
     return 2;
   }
-  throughSurface = std::strcmp(argv[1], "surface") == 0;
+  throughSurface = mode < 2;
+  changedOnly = mode % 2 == 1;
   if (!Open()) {
     std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());
     return 1;
@@ -252,6 +294,7 @@ int main(int argc, char** argv) {
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            dirty.Add(0, 0, kWidth, kHeight);
             changed = true;
           }
           break;

@@ -2,7 +2,8 @@
 // XTest moves the pointer and holds the left button, XDamage on the root window (whose
 // damage takes in every window's drawing) shows when pixels changed.
 //
-//   DISPLAY=:N window_driver [--samples N] [--seconds S] [--start-only] -- PROGRAM [ARGS...]
+//   DISPLAY=:N window_driver [--samples N] [--seconds S] [--start-only] [--server-pid PID]
+//                            -- PROGRAM [ARGS...]
 //
 // The program is started by the driver and ended with Escape (with --start-only, as soon as
 // the colour band shows: the first two figures alone). Prints one figure a line:
@@ -12,8 +13,11 @@
 //   latency_*_ms       motion -> damage with the button held (a stroke and the pointer), each
 //                      motion after a quiet spell; median, p10, p90
 //   drawing_*          the button held and 1000 motions a second: the program's share of a
-//                      core (user + system, /proc/PID/stat), frames a second (bursts of
-//                      damage), processor time per frame, damaged pixels per frame
+//                      core, the X server's (with --server-pid: presenting moves work into
+//                      the server) and both together (nanoseconds on a processor, from
+//                      /proc/PID/task/*/schedstat), frames a second (bursts of damage),
+//                      processor time per frame (program and server), damaged pixels per
+//                      frame, the program's wake-ups a second (context switches)
 //   moving_*           the same without the button
 // The screen should have a black root (Xvfb -br) and no window manager.
 
@@ -81,6 +85,8 @@ void MeasureMotion(const char* name, double seconds) {
   constexpr double kStep = 2 * M_PI / 550;
   damage = DamageLog{};
   const double cpuBefore = ProgramCpuSeconds();
+  const double serverBefore = CpuSeconds(server);
+  const uint64_t switchesBefore = ContextSwitches(program);
   const double start = NowMs();
   const double end = start + seconds * 1e3;
   uint64_t motions = 0;
@@ -91,12 +97,19 @@ void MeasureMotion(const char* name, double seconds) {
     ++motions;
   }
   const double cpu = ProgramCpuSeconds() - cpuBefore;
+  const double serverCpu = CpuSeconds(server) - serverBefore;
+  const auto switches = static_cast<double>(ContextSwitches(program) - switchesBefore);
   const double elapsed = (NowMs() - start) / 1e3;
+  const double frames = static_cast<double>(damage.frames);
   std::printf("%s_motions_per_s %.0f\n", name, static_cast<double>(motions) / elapsed);
-  std::printf("%s_cpu_percent %.2f\n", name, 100 * cpu / elapsed);
-  std::printf("%s_fps %.1f\n", name, static_cast<double>(damage.frames) / elapsed);
-  std::printf("%s_cpu_per_frame_ms %.3f\n", name,
-              damage.frames == 0 ? -1.0 : 1e3 * cpu / static_cast<double>(damage.frames));
+  std::printf("%s_cpu_percent %.3f\n", name, 100 * cpu / elapsed);
+  std::printf("%s_server_cpu_percent %.3f\n", name, 100 * serverCpu / elapsed);
+  std::printf("%s_total_cpu_percent %.3f\n", name, 100 * (cpu + serverCpu) / elapsed);
+  std::printf("%s_wakeups_per_s %.0f\n", name, switches / elapsed);
+  std::printf("%s_fps %.1f\n", name, frames / elapsed);
+  std::printf("%s_cpu_per_frame_ms %.4f\n", name, frames == 0 ? -1.0 : 1e3 * cpu / frames);
+  std::printf("%s_total_cpu_per_frame_ms %.4f\n", name,
+              frames == 0 ? -1.0 : 1e3 * (cpu + serverCpu) / frames);
   std::printf("%s_damage_kpx_per_frame %.1f\n", name,
               damage.frames == 0
                   ? -1.0
@@ -177,12 +190,14 @@ int main(int argc, char** argv) {
       samples = std::atoi(argv[++first]);
     } else if (std::strcmp(argv[first], "--seconds") == 0 && first + 1 < argc) {
       seconds = std::atof(argv[++first]);
+    } else if (std::strcmp(argv[first], "--server-pid") == 0 && first + 1 < argc) {
+      server = std::atoi(argv[++first]);
     }
   }
   if (first + 1 >= argc) {
     std::fprintf(stderr,
-                 "usage: window_driver [--samples N] [--seconds S] [--start-only] -- PROGRAM "
-                 "[ARGS...]\n");
+                 "usage: window_driver [--samples N] [--seconds S] [--start-only] "
+                 "[--server-pid PID] -- PROGRAM [ARGS...]\n");
     return 2;
   }
   display = XOpenDisplay(nullptr);

@@ -15,7 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-calibration=$("$build/bench/display/calibration_time" | awk '{print $2}')
+calibration=$("$build/bench/support/calibration_time" | awk '{print $2}')
 
 render_node=
 for node in /dev/dri/renderD*; do

@@ -2,6 +2,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <dirent.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -19,6 +20,7 @@ namespace bench {
 Display* display = nullptr;
 int damageEventBase = 0;
 pid_t program = -1;
+pid_t server = -1;
 DamageLog damage;
 
 double NowMs() {
@@ -66,20 +68,50 @@ void WaitForQuiet(double quietMs, double limitMs) {
   }
 }
 
-double ProgramCpuSeconds() {
-  std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  unsigned long long user = 0;
-  unsigned long long system = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) user = std::stoull(field);
-    if (number == 15) system = std::stoull(field);
+namespace {
+
+// Calls `visit` with the /proc folder of each thread of the process.
+void ForEachThread(pid_t process, const std::function<void(const std::string&)>& visit) {
+  if (process <= 0) return;
+  const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] != '.') visit(tasks + "/" + entry->d_name);
   }
-  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  closedir(folder);
+}
+
+}  // namespace
+
+double CpuSeconds(pid_t process) {
+  uint64_t nanoseconds = 0;
+  ForEachThread(process, [&](const std::string& thread) {
+    std::ifstream schedstat(thread + "/schedstat");
+    uint64_t onCpu = 0;
+    if (schedstat >> onCpu) nanoseconds += onCpu;
+  });
+  return static_cast<double>(nanoseconds) / 1e9;
+}
+
+uint64_t ContextSwitches(pid_t process) {
+  uint64_t switches = 0;
+  ForEachThread(process, [&](const std::string& thread) {
+    std::ifstream status(thread + "/status");
+    std::string key;
+    while (status >> key) {
+      uint64_t count = 0;
+      if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
+          status >> count) {
+        switches += count;
+      }
+    }
+  });
+  return switches;
+}
+
+double ProgramCpuSeconds() {
+  return CpuSeconds(program);
 }
 
 uint64_t BytesWritten() {

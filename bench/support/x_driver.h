@@ -14,6 +14,7 @@ namespace bench {
 extern Display* display;
 extern int damageEventBase;
 extern pid_t program;  // the measured program, whose /proc figures are read
+extern pid_t server;   // the X server it draws through (-1: not counted)
 
 // A gap longer than this between two damage events starts a new frame: one frame's
 // requests reach the server together, frames are 16 ms apart at most 60 a second.
@@ -37,8 +38,12 @@ bool Pump(double deadline, bool untilDamage);
 // Waits until no damage came for `quietMs`, for at most `limitMs`.
 void WaitForQuiet(double quietMs, double limitMs);
 
-// Processor time of the program so far (all its threads), in seconds.
+// Processor time of a process so far, all its threads, in seconds to the nanosecond
+// (/proc/PID/task/*/schedstat; not clock ticks, which step by 10 ms); 0 for no process.
+double CpuSeconds(pid_t process);
 double ProgramCpuSeconds();
+// Context switches of all a process's threads so far: its wake-ups.
+uint64_t ContextSwitches(pid_t process);
 // The bytes the program has written so far (wchar of /proc/PID/io).
 uint64_t BytesWritten();
 

@@ -9,10 +9,11 @@ wait_for() {
   return 1
 }
 
-# start_screen WIDTHxHEIGHT: Xvfb on a free display number, black root, no window manager.
+# start_screen WIDTHxHEIGHT: Xvfb on a free display number, black root, no window manager; on
+# $helper_core when the script set one (rounds.sh).
 start_screen() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -br -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  ${helper_core:+taskset -c "$helper_core"} Xvfb -displayfd 3 -br -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
   server=$!
   exec 3>&-
   wait_for test -s "$work/display"

@@ -1,14 +1,14 @@
 // Terminal output volume: the bytes a frame of tickview's running screen (80 x 25, two timer
 // lines moving on by 1/60 s a frame) costs through the presenter's diff, against a full
-// repaint of the same screen every frame in the same run. The closing table gives the bytes
-// and the time of a frame as multiples of the reference's.
-
-#include <benchmark/benchmark.h>
+// repaint of the same screen every frame, in paired rounds on one pinned core
+// (bench/support/paired_rounds); then the bytes of a frame of each.
+//
+//   terminal_output_bench [--rounds N] [--batch-ms M]       run it under taskset
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/support/paired_rounds.h"
 #include "device/terminal/cell_screen.h"
 #include "device/terminal/presenter.h"
 
@@ -56,74 +56,50 @@ void DrawFrame(CellScreen& screen, uint64_t frame) {
                 "   - press `2` to restart this timer");
 }
 
-void RunFrames(benchmark::State& state, bool repaintEveryFrame) {
-  CellScreen screen(80, 25);
-  screen.SetCursorVisible(false);
-  ShowInformation(screen);
-  Presenter presenter;
-  std::string out;
-  out.reserve(80 * 25 * 24);
-  presenter.AppendFrame(screen, out);
-  uint64_t frame = 0;
-  uint64_t bytes = 0;
-  for (auto _ : state) {
-    DrawFrame(screen, ++frame);
-    out.clear();
-    if (repaintEveryFrame) presenter.Invalidate();
-    presenter.AppendFrame(screen, out);
-    bytes += out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
-  state.counters["bytes_per_second_at_60"] = benchmark::Counter(
-      60.0 * static_cast<double>(bytes) / static_cast<double>(state.iterations()));
-}
-
-void BM_TickviewFrame(benchmark::State& state) {
-  RunFrames(state, false);
-}
-
-void BM_TickviewFrameReference_FullRepaint(benchmark::State& state) {
-  RunFrames(state, true);
-}
-
-BENCHMARK(BM_TickviewFrame);
-BENCHMARK(BM_TickviewFrameReference_FullRepaint);
-
-class RatioReporter : public benchmark::ConsoleReporter {
+// tickview's running screen, a frame at a time, through a presenter of its own.
+class Frames {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      times_[run.run_name.str()] = run.GetAdjustedRealTime();
-      auto counter = run.counters.find("bytes_per_frame");
-      if (counter != run.counters.end()) bytes_[run.run_name.str()] = counter->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
+  explicit Frames(bool repaintEveryFrame) : repaint_(repaintEveryFrame), screen_(80, 25) {
+    screen_.SetCursorVisible(false);
+    ShowInformation(screen_);
+    out_.reserve(80 * 25 * 24);
+    presenter_.AppendFrame(screen_, out_);
   }
-
-  void PrintRatios() const {
-    const std::string figure = "BM_TickviewFrame";
-    const std::string reference = "BM_TickviewFrameReference_FullRepaint";
-    if (times_.count(figure) == 0 || times_.count(reference) == 0) return;
-    std::printf("\n%-18s %-40s %s\n", "figure", "reference", "bytes / reference, time / reference");
-    std::printf("%-18s %-40s %.4f, %.3f\n", figure.c_str(), reference.c_str(),
-                bytes_.at(figure) / bytes_.at(reference), times_.at(figure) / times_.at(reference));
+  void operator()() {
+    DrawFrame(screen_, ++frame_);
+    out_.clear();
+    if (repaint_) presenter_.Invalidate();
+    presenter_.AppendFrame(screen_, out_);
+    bytes_ += out_.size();
   }
+  double BytesPerFrame() const { return static_cast<double>(bytes_) / static_cast<double>(frame_); }
 
  private:
-  std::map<std::string, double> times_;
-  std::map<std::string, double> bytes_;
+  bool repaint_;
+  CellScreen screen_;
+  Presenter presenter_;
+  std::string out_;
+  uint64_t frame_ = 0;
+  uint64_t bytes_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+  const int cpu = bench::PinToOneCore();
+  const bench::RoundSettings settings = bench::ReadRoundSettings(argc, argv);
+  Frames diffed(false);
+  Frames repainted(true);
+  const bench::PairedResult time =
+      bench::ComparePaired([&diffed] { diffed(); }, [&repainted] { repainted(); }, settings);
+  bench::PrintFigures("tickview's running screen, 80 x 25, a frame",
+                      {bench::Figure{"a frame through the presenter's diff",
+                                     "the whole screen repainted every frame", time, 0}},
+                      cpu, settings);
+  std::printf(
+      "bytes a frame: %.1f through the diff, %.1f repainted (%.4f); at 60 frames a "
+      "second %.0f bytes a second\n",
+      diffed.BytesPerFrame(), repainted.BytesPerFrame(),
+      diffed.BytesPerFrame() / repainted.BytesPerFrame(), 60 * diffed.BytesPerFrame());
   return 0;
 }

@@ -1,23 +1,22 @@
-// The vecbench kernels beside their own instruction sequences run as bare loops (the kernel's
-// time over its sequence's shows what the call and the kernel's place in memory cost) and
-// beside SSE2, AVX2 and compiler-vectorised references, ns per call and the ratio of each to
-// the AVX2 loop; then the vecbench stopwatch against
-// CLOCK_MONOTONIC, the start-up clock measurement, and the time-stamp counter's rate
-// against CLOCK_MONOTONIC_RAW.
-
-#include <benchmark/benchmark.h>
+// The vecbench kernels in paired rounds on one pinned core (bench/support/paired_rounds):
+// each beside its own instruction sequence run as a bare loop (the kernel's time over its
+// sequence's shows what the call and the kernel's place in memory cost) and beside the AVX2
+// loop, the practical limit (SSE2 and compiler-vectorised references printed too); then the
+// vecbench stopwatch against CLOCK_MONOTONIC, the start-up clock measurement, and the
+// time-stamp counter's rate against CLOCK_MONOTONIC_RAW.
+//
+//   vecbench_bench [--rounds N] [--batch-ms M]        run it under taskset
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "apps/vecbench/dot_product.h"
+#include "bench/support/paired_rounds.h"
 #include "bench/vecbench/kernel_sequences.h"
 #include "bench/vecbench/reference_kernels.h"
 #include "lib/timing/cpu_speed.h"
@@ -57,28 +56,28 @@ uint64_t Nanoseconds(clockid_t clock) {
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-void CallKernel(benchmark::State& state, DotProductKernel kernel) {
-  DotProductKernel volatile call = kernel;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(call(vectorA, vectorB));
+// One call of a kernel through a pointer the compiler cannot see through.
+struct KernelCall {
+  DotProductKernel volatile kernel;
+  void operator()() {
+    const uint32_t sum = kernel(vectorA, vectorB);
+    asm volatile("" : : "r"(sum));
   }
-}
+};
 
-// The sequence is inlined into the loop: no call, no pointer.
+// The sequence inlined into the loop: no call, no pointer.
 template <uint32_t (*Sequence)(const uint16_t*, const uint16_t*)>
-void RunSequence(benchmark::State& state) {
-  for (auto _ : state) {
-    const uint16_t* a = vectorA;
-    const uint16_t* b = vectorB;
-    benchmark::DoNotOptimize(a);
-    benchmark::DoNotOptimize(b);
-    benchmark::DoNotOptimize(Sequence(a, b));
-  }
+void RunSequence() {
+  const uint16_t* a = vectorA;
+  const uint16_t* b = vectorB;
+  asm volatile("" : "+r"(a), "+r"(b));
+  const uint32_t sum = Sequence(a, b);
+  asm volatile("" : : "r"(sum));
 }
 
 struct NamedSequence {
   const char* kernel;
-  void (*run)(benchmark::State&);
+  void (*run)();
   uint32_t (*once)(const uint16_t*, const uint16_t*);
 };
 
@@ -91,81 +90,28 @@ const NamedSequence kSequences[] = {
      [](const uint16_t* a, const uint16_t* b) { return karn::bench::MmxSequence(a, b); }},
 };
 
-// One iteration: the vecbench loop (100000 calls) under the stopwatch and CLOCK_MONOTONIC.
-void StopwatchAgainstMonotonic(benchmark::State& state, DotProductKernel kernel) {
-  DotProductKernel volatile call = kernel;
+// The vecbench loop (100000 calls) under the stopwatch and CLOCK_MONOTONIC, 50 times: the
+// stopwatch's mean and largest relative error.
+void PrintStopwatchAgainstMonotonic(const NamedKernel& k) {
+  DotProductKernel volatile call = k.kernel;
   double errorSum = 0;
   double worst = 0;
-  double stopwatchSum = 0;
-  double monotonicSum = 0;
-  for (auto _ : state) {
+  constexpr int kRuns = 50;
+  for (int run = 0; run < kRuns; ++run) {
     uint64_t t0 = Nanoseconds(CLOCK_MONOTONIC);
     karn::StopwatchStart();
     for (int i = 0; i < 100000; ++i) call(vectorA, vectorB);
     karn::StopwatchStop();
     uint64_t t1 = Nanoseconds(CLOCK_MONOTONIC);
-    double stopwatchUs = karn::StopwatchMicroseconds();
     double monotonicUs = static_cast<double>(t1 - t0) / 1000.0;
-    double error = (stopwatchUs - monotonicUs) / monotonicUs;
+    double error = (karn::StopwatchMicroseconds() - monotonicUs) / monotonicUs;
     errorSum += error;
     worst = std::max(worst, std::fabs(error));
-    stopwatchSum += stopwatchUs;
-    monotonicSum += monotonicUs;
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["stopwatch_us"] = stopwatchSum / n;
-  state.counters["monotonic_us"] = monotonicSum / n;
-  state.counters["mean_rel_error"] = errorSum / n;
-  state.counters["max_abs_rel_error"] = worst;
-}
-
-// Keeps the ns per call of each run for the table of ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark.
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        nsPerCall[name] = run.GetAdjustedRealTime();
-        medianSeen.insert(name);
-      } else if (run.run_type == Run::RT_Iteration && medianSeen.count(name) == 0) {
-        nsPerCall[name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> nsPerCall;
-  std::set<std::string> medianSeen;
-};
-
-const double* Find(const RatioReporter& reporter, const std::string& name) {
-  auto it = reporter.nsPerCall.find(name);
-  return it == reporter.nsPerCall.end() ? nullptr : &it->second;
-}
-
-void PrintRatios(const RatioReporter& reporter) {
-  const double* avx2 = Find(reporter, "Kernel/Avx2Pmaddwd");
-  std::printf("\n%-24s %12s %14s %18s %14s\n", "kernel", "ns per call", "own sequence ns",
-              "kernel / sequence", "ratio to AVX2");
-  for (const NamedKernel& k : kKernels) {
-    const double* ns = Find(reporter, std::string("Kernel/") + k.name);
-    if (ns == nullptr) continue;
-    const double* sequence = Find(reporter, std::string("Sequence/") + k.name);
-    std::printf("%-24s %12.2f", k.name, *ns);
-    if (sequence != nullptr) {
-      std::printf(" %14.2f %18.3f", *sequence, *ns / *sequence);
-    } else {
-      std::printf(" %14s %18s", "-", "-");
-    }
-    if (avx2 != nullptr) {
-      std::printf(" %14.2f\n", *ns / *avx2);
-    } else {
-      std::printf(" %14s\n", "-");
-    }
-  }
+  std::printf(
+      "stopwatch against CLOCK_MONOTONIC, %s loop, %d runs: mean error %+.4f %%, "
+      "largest %.4f %%\n",
+      k.name, kRuns, 100 * errorSum / kRuns, 100 * worst);
 }
 
 void PrintStartUpMeasurement() {
@@ -210,33 +156,49 @@ int main(int argc, char** argv) {
     vectorA[i - 1] = static_cast<uint16_t>(i);
     vectorB[karn::kVectorLength - i] = static_cast<uint16_t>(i);
   }
-  bool avx2 = __builtin_cpu_supports("avx2");
+  const int cpu = bench::PinToOneCore();
+  const bench::RoundSettings settings = bench::ReadRoundSettings(argc, argv);
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  int status = 0;
   for (const NamedKernel& k : kKernels) {
     if (k.needsAvx2 && !avx2) continue;
-    uint32_t sum = k.kernel(vectorA, vectorB);
-    if (sum != 1353400) std::fprintf(stderr, "%s answers %u, not 1353400\n", k.name, sum);
-    benchmark::RegisterBenchmark((std::string("Kernel/") + k.name).c_str(), CallKernel, k.kernel);
+    const uint32_t sum = k.kernel(vectorA, vectorB);
+    if (sum != 1353400) {
+      std::fprintf(stderr, "%s answers %u, not 1353400\n", k.name, sum);
+      status = 1;
+    }
   }
-  for (const NamedSequence& s : kSequences) {
-    uint32_t sum = s.once(vectorA, vectorB);
-    if (sum != 1353400) std::fprintf(stderr, "%s's sequence answers %u\n", s.kernel, sum);
-    benchmark::RegisterBenchmark((std::string("Sequence/") + s.kernel).c_str(), s.run);
+  for (const NamedSequence& q : kSequences) {
+    const uint32_t sum = q.once(vectorA, vectorB);
+    if (sum != 1353400) {
+      std::fprintf(stderr, "%s's sequence answers %u\n", q.kernel, sum);
+      status = 1;
+    }
   }
 
+  std::vector<bench::Figure> figures;
+  for (const NamedSequence& q : kSequences) {
+    const NamedKernel* kernel = nullptr;
+    for (const NamedKernel& k : kKernels) {
+      if (std::string(k.name) == q.kernel) kernel = &k;
+    }
+    figures.push_back(
+        bench::Figure{q.kernel, "its own instruction sequence, inlined",
+                      bench::ComparePaired(KernelCall{kernel->kernel}, q.run, settings), 0});
+  }
+  if (avx2) {
+    for (const NamedKernel& k : kKernels) {
+      if (std::string(k.name) == "Avx2Pmaddwd") continue;
+      figures.push_back(
+          bench::Figure{k.name, "Avx2Pmaddwd (VPMADDWD, 256 bits)",
+                        bench::ComparePaired(KernelCall{k.kernel},
+                                             KernelCall{karn::bench::DotProductAvx2}, settings),
+                        0});
+    }
+  }
+  bench::PrintFigures("vecbench's dot products, 200 elements a call", figures, cpu, settings);
   PrintStartUpMeasurement();  // also leaves the stopwatch calibrated for the runs below
-  for (int i = 0; i < 3; ++i) {
-    benchmark::RegisterBenchmark((std::string("Stopwatch/") + kKernels[i].name).c_str(),
-                                 StopwatchAgainstMonotonic, kKernels[i].kernel)
-        ->Iterations(50)
-        ->Unit(benchmark::kMillisecond);
-  }
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter(isatty(STDOUT_FILENO) != 0);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
+  for (int i = 0; i < 3; ++i) PrintStopwatchAgainstMonotonic(kKernels[i]);
   PrintTscAgainstMonotonicRaw();
-  benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -120,6 +120,10 @@ void HostTerminal::Refresh() {
 }
 
 int32_t HostTerminal::MillisecondsUntilNextFrame() const {
+  // The first screen, held back by the first pause, goes out at the next one without delay.
+  if (!setUp_ && firstPauseSeen_ && owner_.Drawing() && screen_.Version() != presentedVersion_) {
+    return 0;
+  }
   const uint64_t since = NowNanoseconds() - lastFrameNs_;
   if (since >= kFrameIntervalNs) return kFrameMilliseconds;
   return static_cast<int32_t>((kFrameIntervalNs - since + 999'999) / 1'000'000);

@@ -47,7 +47,8 @@ class Terminal {
   // Wakes a thread blocked in ReadEvent or WaitInput, which then answers false.
   virtual void CancelWait() = 0;
   // How long a program that polls for keys may wait before a change it makes next can be
-  // shown: until a frame time after the last frame, or a whole frame time once that passed.
+  // shown: until a frame time after the last frame, or a whole frame time once that passed;
+  // nothing while the first screen waits to go out.
   virtual int32_t MillisecondsUntilNextFrame() const { return kFrameMilliseconds; }
   static constexpr int32_t kFrameMilliseconds = 17;
 
@@ -57,6 +58,8 @@ class Terminal {
 
   // Whether the input is a terminal, not a pipe or a file.
   virtual bool InputIsTerminal() const { return true; }
+  // Whether the output is a terminal, not a pipe or a file.
+  virtual bool OutputIsTerminal() const { return true; }
 
   // Mouse reports (xterm button and drag tracking, SGR encoding) on or off. Nothing asks for
   // them unless a caller does; Restore turns them off again.

@@ -189,6 +189,7 @@ void TerminalOwner::AttachToProcess() {
 }
 
 void TerminalOwner::TakeTerminal() {
+  taken_.store(true);
   // In the background the terminal is the shell's: it is taken once the foreground comes.
   if (!InForeground()) {
     suspended_.store(true);
@@ -474,7 +475,9 @@ void TerminalOwner::GiveBack(bool belowContent) {
 }
 
 void TerminalOwner::Release() {
-  if (restored_.load() || suspended_.load()) return;
+  if (restored_.load()) return;
+  taken_.store(false);
+  if (suspended_.exchange(false)) return;  // left alone: nothing of it is the program's
   const bool locked = !outputLockHeldHere && TryLockFor(outputMutex_, kGiveBackWaitForFrameMs);
   GiveBackNow(false);
   if (locked) outputMutex_.unlock();
@@ -490,6 +493,10 @@ void TerminalOwner::Suspend() {
 
 void TerminalOwner::Resume() {
   if (restored_.load()) return;
+  if (!taken_.load()) {  // not the program's now (released): a continue leaves it so
+    suspended_.store(false);
+    return;
+  }
   if (!InForeground()) {
     // `bg`, or a shell that did not hand the terminal over: the terminal stays the shell's.
     // (A SIGSTOP left raw mode on; it is given back without a frame.)

@@ -245,6 +245,7 @@ class TerminalOwner {
 
   std::atomic<bool> restored_{false};
   std::atomic<bool> suspended_{false};
+  std::atomic<bool> taken_{false};  // TakeTerminal came, and no Release after it
   std::atomic<bool> hungUp_{false};
   std::atomic<uint64_t> lastForegroundLookNs_{0};
   std::atomic<int> outputError_{0};

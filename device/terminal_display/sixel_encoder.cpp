@@ -47,27 +47,47 @@ void AppendColourRow(const uint8_t* masks, uint32_t width, std::string& out) {
   }
 }
 
+// The colours the image uses, each with the number of bands of six rows it appears in.
+void CountBands(const IndexedImage& image, uint32_t (&bands)[256]) {
+  uint32_t lastBand[256];
+  std::fill(std::begin(lastBand), std::end(lastBand), UINT32_MAX);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.Row(y);
+    const uint32_t bandOfRow = y / 6;
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const uint8_t colour = row[static_cast<size_t>(x) * image.step];
+      if (lastBand[colour] == bandOfRow) continue;
+      lastBand[colour] = bandOfRow;
+      ++bands[colour];
+    }
+  }
+}
+
 }  // namespace
 
 void AppendSixel(const IndexedImage& image, std::string& out) {
   const uint32_t width = image.width;
-  bool used[256] = {};
-  for (uint32_t y = 0; y < image.height; ++y) {
-    const uint8_t* row = image.Row(y);
-    for (uint32_t x = 0; x < width; ++x) used[row[static_cast<size_t>(x) * image.step]] = true;
-  }
+  uint32_t bands[256] = {};
+  CountBands(image, bands);
   out += "\x1bP0;1;0q\"1;1;";
   AppendNumber(width, out);
   out += ';';
   AppendNumber(image.height, out);
-  uint32_t registerOf[256] = {};
-  uint32_t registers = 0;
+  // A colour names its register at each of its bands: the commonest get the shortest numbers.
+  uint8_t byUse[256];
+  int usedCount = 0;
   for (int colour = 0; colour < 256; ++colour) {
-    if (!used[colour]) continue;
-    registerOf[colour] = registers;
+    if (bands[colour] != 0) byUse[usedCount++] = static_cast<uint8_t>(colour);
+  }
+  std::stable_sort(byUse, byUse + usedCount,
+                   [&](uint8_t a, uint8_t b) { return bands[a] > bands[b]; });
+  uint32_t registerOf[256] = {};
+  for (int number = 0; number < usedCount; ++number) {
+    const uint8_t colour = byUse[number];
+    registerOf[colour] = static_cast<uint32_t>(number);
     const PaletteColour rgb = image.palette[colour];
     out += '#';
-    AppendNumber(registers++, out);
+    AppendNumber(static_cast<uint32_t>(number), out);
     out += ";2;";
     AppendNumber(SixelPercent(rgb.red), out);
     out += ';';

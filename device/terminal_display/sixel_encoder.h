@@ -3,7 +3,8 @@
 //
 // DCS 0;1;0 q (pixels no colour paints keep what the terminal showed), raster attributes of
 // square pixels and the image's size, a colour register for each palette entry the image
-// uses (registers numbered from 0 in palette order, colours in whole percents), then bands
+// uses (numbered from 0, the colour in the most bands first, so that the commonest colours
+// take the shortest numbers; colours in whole percents), then bands
 // of six rows: each colour of the band its own pass, run-length encoded, trailing empty
 // sixels left out.
 

@@ -131,65 +131,82 @@ bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const LineBoun
 
 namespace {
 
-// The tracer itself, inlined into the stroke that needs no clipping.
-[[gnu::always_inline]] inline void Trace(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  uint32_t pattern = LinePattern;
-  if (y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  int32_t x = static_cast<int32_t>(int64_t{x1} + ViewportOrigin.x);
-  int32_t y = static_cast<int32_t>(int64_t{y1} + ViewportOrigin.y);
-  const int32_t dx = static_cast<int32_t>(int64_t{x2} + ViewportOrigin.x - x);
-  const int32_t dy = static_cast<int32_t>(int64_t{y2} + ViewportOrigin.y - y);
-  const int32_t sx = dx >= 0 ? 1 : -1;
-  const int32_t sy = dy >= 0 ? 1 : -1;
-  const int32_t adx = std::abs(dx);
-  const int32_t ady = std::abs(dy);
-  const auto pixelWrite = PixelRoutineTable.pixelWrite;
-  const uint32_t colour = DrawColour;
-  auto plot = [&] {
-    const bool on = (pattern & 1u) != 0;
-    pattern = (pattern >> 1) | (pattern << 31);
-    if (on) pixelWrite(x, y, colour);
-  };
+// The tracer's steps from (x, y), along x when the line is wider than tall, every point
+// through `plot`.
+template <typename Plot>
+[[gnu::always_inline]] inline void Steps(int32_t x, int32_t y, int32_t sx, int32_t adx, int32_t ady,
+                                         Plot plot) {
   int32_t err = 0;
-  plot();
+  plot(x, y);
   if (ady < adx) {
     for (int32_t n = adx; n > 0; --n) {
       x += sx;
       err += ady;
       if (err >= adx) {
         err -= adx;
-        y += sy;
+        ++y;
       }
-      plot();
+      plot(x, y);
     }
   } else {
     for (int32_t n = ady; n > 0; --n) {
-      y += sy;
+      ++y;
       err += adx;
       if (err >= ady) {
         err -= ady;
         x += sx;
       }
-      plot();
+      plot(x, y);
     }
   }
 }
 
-}  // namespace
-
-void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  Trace(x1, y1, x2, y2);
-}
-
-void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const LineBounds bounds = ViewportBounds();
-  if (LineThickness != 3 && Inside(x1, y1, bounds) && Inside(x2, y2, bounds)) {
-    Trace(x1, y1, x2, y2);  // a stroke wholly inside: nothing to clip
+// The tracer itself on absolute end points, inlined into the stroke that needs no clipping.
+// The trace runs from the end with the smaller y, so y only ever steps down. A solid pattern
+// plots every point: its rotation, which ends with the line, is left out.
+[[gnu::always_inline]] inline void TraceAbsolute(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int32_t sx = x2 >= x1 ? 1 : -1;
+  const int32_t adx = x2 >= x1 ? x2 - x1 : x1 - x2;
+  const int32_t ady = y2 - y1;
+  const auto pixelWrite = PixelRoutineTable.pixelWrite;
+  const uint32_t colour = DrawColour;
+  uint32_t pattern = LinePattern;
+  if (pattern == 0xFFFFFFFFu) {
+    Steps(x1, y1, sx, adx, ady, [&](int32_t px, int32_t py) { pixelWrite(px, py, colour); });
     return;
   }
+  Steps(x1, y1, sx, adx, ady, [&](int32_t px, int32_t py) {
+    const bool on = (pattern & 1u) != 0;
+    pattern = (pattern >> 1) | (pattern << 31);
+    if (on) pixelWrite(px, py, colour);
+  });
+}
+
+bool InsideClipWindow(int64_t x, int64_t y) {
+  return x >= ClipWindow.left && x <= ClipWindow.right && y >= ClipWindow.top &&
+         y <= ClipWindow.bottom;
+}
+
+}  // namespace
+
+// Clipped end points lie inside the window: their absolute coordinates fit.
+void TraceLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  TraceAbsolute(static_cast<int32_t>(int64_t{x1} + ViewportOrigin.x),
+                static_cast<int32_t>(int64_t{y1} + ViewportOrigin.y),
+                static_cast<int32_t>(int64_t{x2} + ViewportOrigin.x),
+                static_cast<int32_t>(int64_t{y2} + ViewportOrigin.y));
+}
+
+namespace {
+
+// The line clipped, and for a thickness of 3 its two neighbours, each from the end points as
+// the clip before it left them.
+[[gnu::noinline]] void ClipAndDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const LineBounds bounds = ViewportBounds();
   ClipAndTrace(x1, y1, x2, y2, bounds);
   if (LineThickness != 3) return;
   const int64_t adx = std::llabs(int64_t{x2} - x1);
@@ -208,6 +225,24 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     x2 = Shifted(x2, -2);
   }
   ClipAndTrace(x1, y1, x2, y2, bounds);
+}
+
+}  // namespace
+
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (LineThickness != 3) {
+    // A stroke wholly inside the window: nothing to clip.
+    const int64_t ax1 = int64_t{x1} + ViewportOrigin.x;
+    const int64_t ay1 = int64_t{y1} + ViewportOrigin.y;
+    const int64_t ax2 = int64_t{x2} + ViewportOrigin.x;
+    const int64_t ay2 = int64_t{y2} + ViewportOrigin.y;
+    if (InsideClipWindow(ax1, ay1) && InsideClipWindow(ax2, ay2)) {
+      TraceAbsolute(static_cast<int32_t>(ax1), static_cast<int32_t>(ay1), static_cast<int32_t>(ax2),
+                    static_cast<int32_t>(ay2));
+      return;
+    }
+  }
+  ClipAndDraw(x1, y1, x2, y2);
 }
 
 }  // namespace karn

@@ -1,65 +1,15 @@
 #include "lib/graph/pixel_members.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
-#include "lib/graph/graph_state.h"
+#include "lib/graph/member_bytes.h"
 #include "platform/x86/string_store.h"
-
-// A pixel of B bytes holds the low B bytes of its colour, least significant byte first; a
-// 3-byte pixel is a 16-bit unit followed by one byte.
-static_assert(std::endian::native == std::endian::little);
 
 namespace karn {
 namespace {
 
-inline uint8_t* RowAt(int32_t y) {
-  return ActivePageAddress + static_cast<intptr_t>(y) * Pitch;
-}
-
-inline uint16_t Load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void Store16(uint8_t* p, uint16_t v) {
-  std::memcpy(p, &v, 2);
-}
-inline void Store32(uint8_t* p, uint32_t v) {
-  std::memcpy(p, &v, 4);
-}
-
-struct CopyOp {
-  template <typename T>
-  static T Apply(T, T source) {
-    return source;
-  }
-};
-struct XorOp {
-  template <typename T>
-  static T Apply(T page, T source) {
-    return static_cast<T>(page ^ source);
-  }
-};
-struct OrOp {
-  template <typename T>
-  static T Apply(T page, T source) {
-    return static_cast<T>(page | source);
-  }
-};
-struct AndOp {
-  template <typename T>
-  static T Apply(T page, T source) {
-    return static_cast<T>(page & source);
-  }
-};
+using namespace member;
 
 // pixelWrite
 
@@ -72,20 +22,20 @@ void PixelWrite1(int32_t x, int32_t y, uint32_t colour) {
 template <typename Op>
 void PixelWrite2(int32_t x, int32_t y, uint32_t colour) {
   uint8_t* p = RowAt(y) + static_cast<intptr_t>(x) * 2;
-  Store16(p, Op::Apply(Load16(p), static_cast<uint16_t>(colour)));
+  Store<uint16_t>(p, Op::Apply(Load<uint16_t>(p), static_cast<uint16_t>(colour)));
 }
 
 template <typename Op>
 void PixelWrite3(int32_t x, int32_t y, uint32_t colour) {
   uint8_t* p = RowAt(y) + static_cast<intptr_t>(x) * 3;
-  Store16(p, Op::Apply(Load16(p), static_cast<uint16_t>(colour)));
+  Store<uint16_t>(p, Op::Apply(Load<uint16_t>(p), static_cast<uint16_t>(colour)));
   p[2] = Op::Apply(p[2], static_cast<uint8_t>(colour >> 16));
 }
 
 template <typename Op>
 void PixelWrite4(int32_t x, int32_t y, uint32_t colour) {
   uint8_t* p = RowAt(y) + static_cast<intptr_t>(x) * 4;
-  Store32(p, Op::Apply(Load32(p), colour));
+  Store<uint32_t>(p, Op::Apply(Load<uint32_t>(p), colour));
 }
 
 // pixelRead
@@ -95,94 +45,16 @@ uint32_t PixelRead1(int32_t x, int32_t y) {
 }
 
 uint32_t PixelRead2(int32_t x, int32_t y) {
-  return Load16(RowAt(y) + static_cast<intptr_t>(x) * 2);
+  return Load<uint16_t>(RowAt(y) + static_cast<intptr_t>(x) * 2);
 }
 
 uint32_t PixelRead3(int32_t x, int32_t y) {
   const uint8_t* p = RowAt(y) + static_cast<intptr_t>(x) * 3;
-  return Load16(p) | (static_cast<uint32_t>(p[2]) << 16);
+  return Load<uint16_t>(p) | (static_cast<uint32_t>(p[2]) << 16);
 }
 
 uint32_t PixelRead4(int32_t x, int32_t y) {
-  return Load32(RowAt(y) + static_cast<intptr_t>(x) * 4);
-}
-
-// spanWrite: (count mod 4) single bytes, then (count div 4) 4-byte units. A copy moves the
-// same bytes with memcpy, which runs at the speed of memory for rows of any length.
-
-template <typename Op>
-void SpanWrite(int32_t offset, int32_t y, int32_t count, const uint8_t* source) {
-  uint8_t* page = RowAt(y) + offset;
-  const uint32_t bytes = static_cast<uint32_t>(count);
-  if constexpr (std::is_same_v<Op, CopyOp>) {
-    std::memcpy(page, source, bytes);
-    return;
-  }
-  const uint32_t singles = bytes % 4;
-  for (uint32_t i = 0; i < singles; ++i) page[i] = Op::Apply(page[i], source[i]);
-  page += singles;
-  source += singles;
-  for (uint32_t units = bytes / 4; units > 0; --units) {
-    Store32(page, Op::Apply(Load32(page), Load32(source)));
-    page += 4;
-    source += 4;
-  }
-}
-
-// Keyed spanWrite: pixels equal to the low B bytes of KeyColour are left out.
-
-void KeyedSpanWrite1(int32_t offset, int32_t y, int32_t count, const uint8_t* source) {
-  uint8_t* page = RowAt(y) + offset;
-  const uint8_t key = static_cast<uint8_t>(KeyColour);
-  for (uint32_t n = static_cast<uint32_t>(count); n > 0; --n, ++page, ++source) {
-    if (*source != key) *page = *source;
-  }
-}
-
-void KeyedSpanWrite2(int32_t offset, int32_t y, int32_t count, const uint8_t* source) {
-  uint8_t* page = RowAt(y) + offset;
-  const uint16_t key = static_cast<uint16_t>(KeyColour);
-  for (uint32_t n = static_cast<uint32_t>(count) / 2; n > 0; --n, page += 2, source += 2) {
-    uint16_t pixel = Load16(source);
-    if (pixel != key) Store16(page, pixel);
-  }
-}
-
-void KeyedSpanWrite3(int32_t offset, int32_t y, int32_t count, const uint8_t* source) {
-  uint8_t* page = RowAt(y) + offset;
-  const uint16_t keyLow = static_cast<uint16_t>(KeyColour);
-  const uint8_t keyHigh = static_cast<uint8_t>(KeyColour >> 16);
-  for (uint32_t n = static_cast<uint32_t>(count) / 3; n > 0; --n, page += 3, source += 3) {
-    uint16_t low = Load16(source);
-    if (low != keyLow || source[2] != keyHigh) {
-      Store16(page, low);
-      page[2] = source[2];
-    }
-  }
-}
-
-void KeyedSpanWrite4(int32_t offset, int32_t y, int32_t count, const uint8_t* source) {
-  uint8_t* page = RowAt(y) + offset;
-  for (uint32_t n = static_cast<uint32_t>(count) / 4; n > 0; --n, page += 4, source += 4) {
-    uint32_t pixel = Load32(source);
-    if (pixel != KeyColour) Store32(page, pixel);
-  }
-}
-
-// spanRead
-
-void SpanRead(int32_t offset, int32_t y, int32_t count, uint8_t* destination) {
-  const uint8_t* page = RowAt(y) + offset;
-  const uint32_t bytes = static_cast<uint32_t>(count);
-  const uint32_t singles = bytes % 4;
-  for (uint32_t i = 0; i < singles; ++i) destination[i] = page[i];
-  page += singles;
-  destination += singles;
-  for (uint32_t units = bytes / 4; units > 0; --units) {
-    Store32(destination, Load32(page));
-    page += 4;
-    destination += 4;
-  }
+  return Load<uint32_t>(RowAt(y) + static_cast<intptr_t>(x) * 4);
 }
 
 // spanFill with FillColour.
@@ -203,32 +75,35 @@ void StoreUnits(uint8_t* p, uint32_t units, uint32_t value) {
     return;
   }
   uint8_t block[16];
-  for (int i = 0; i < 4; ++i) Store32(block + 4 * i, value);
+  for (int i = 0; i < 4; ++i) Store<uint32_t>(block + 4 * i, value);
   for (; units >= 4; units -= 4, p += 16) std::memcpy(p, block, 16);
-  for (; units > 0; --units, p += 4) Store32(p, value);
+  for (; units > 0; --units, p += 4) Store<uint32_t>(p, value);
 }
 
-// `n` bytes of `byte` from `p` on. Short runs, the most common spans of a fill, are two
-// overlapping stores of the widest unit that fits, without a call; long ones are a memset.
+// `n` bytes (at least 1) of `byte` from `p` on. Short runs, the most common spans of a fill
+// and of a stroke, are two overlapping stores of the widest unit that fits (three single
+// bytes below 4); from 33 bytes on, a memset.
 inline void FillBytes(uint8_t* p, uint32_t n, uint8_t byte) {
-  if (n >= 32) {
-    std::memset(p, byte, n);
-    return;
-  }
   const uint64_t eight = byte * 0x0101010101010101ull;
   if (n >= 16) {
-    std::memcpy(p, &eight, 8);
-    std::memcpy(p + 8, &eight, 8);
-    std::memcpy(p + n - 16, &eight, 8);
-    std::memcpy(p + n - 8, &eight, 8);
+    if (n > 32) {
+      std::memset(p, byte, n);
+      return;
+    }
+    const Units16 sixteen = {static_cast<uint32_t>(eight), static_cast<uint32_t>(eight),
+                             static_cast<uint32_t>(eight), static_cast<uint32_t>(eight)};
+    Store(p, sixteen);
+    Store(p + n - 16, sixteen);
   } else if (n >= 8) {
-    std::memcpy(p, &eight, 8);
-    std::memcpy(p + n - 8, &eight, 8);
+    Store(p, eight);
+    Store(p + n - 8, eight);
   } else if (n >= 4) {
-    std::memcpy(p, &eight, 4);
-    std::memcpy(p + n - 4, &eight, 4);
+    Store(p, static_cast<uint32_t>(eight));
+    Store(p + n - 4, static_cast<uint32_t>(eight));
   } else {
-    for (uint32_t i = 0; i < n; ++i) p[i] = byte;
+    p[0] = byte;
+    p[n / 2] = byte;
+    p[n - 1] = byte;
   }
 }
 
@@ -243,7 +118,7 @@ void SpanFill2(int32_t x1, int32_t x2, int32_t y) {
   const uint32_t bytes = (static_cast<uint32_t>(x2 - x1) + 1) * 2;
   const uint16_t half = static_cast<uint16_t>(FillColour);
   if ((bytes % 4) / 2 != 0) {
-    Store16(p, half);
+    Store<uint16_t>(p, half);
     p += 2;
   }
   StoreUnits(p, bytes / 4, half * 0x00010001u);
@@ -254,7 +129,7 @@ void SpanFill3(int32_t x1, int32_t x2, int32_t y) {
   const uint16_t low = static_cast<uint16_t>(FillColour);
   const uint8_t high = static_cast<uint8_t>(FillColour >> 16);
   for (uint32_t n = static_cast<uint32_t>(x2 - x1) + 1; n > 0; --n, p += 3) {
-    Store16(p, low);
+    Store<uint16_t>(p, low);
     p[2] = high;
   }
 }
@@ -289,7 +164,7 @@ void PageClear3() {
   for (int32_t y = 0; y < ScreenHeight; ++y) {
     uint8_t* p = RowAt(y);
     for (int32_t x = 0; x < ScreenWidth; ++x, p += 3) {
-      Store16(p, low);
+      Store<uint16_t>(p, low);
       p[2] = high;
     }
   }
@@ -308,11 +183,6 @@ const PixelWriteMember PixelWriteMembers[4][4] = {
     {PixelWrite1<AndOp>, PixelWrite2<AndOp>, PixelWrite3<AndOp>, PixelWrite4<AndOp>},
 };
 const PixelReadMember PixelReadMembers[4] = {PixelRead1, PixelRead2, PixelRead3, PixelRead4};
-const SpanWriteMember SpanWriteMembers[4] = {SpanWrite<CopyOp>, SpanWrite<XorOp>, SpanWrite<OrOp>,
-                                             SpanWrite<AndOp>};
-const SpanWriteMember KeyedSpanWriteMembers[4] = {KeyedSpanWrite1, KeyedSpanWrite2, KeyedSpanWrite3,
-                                                  KeyedSpanWrite4};
-const SpanReadMember SpanReadMemberForAnyDepth = SpanRead;
 const SpanFillMember SpanFillMembers[4] = {SpanFill1, SpanFill2, SpanFill3, SpanFill4};
 const PageClearMember PageClearMembers[4] = {PageClear1, PageClear2, PageClear3, PageClear4};
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/graph/graph_state.h"
+#include "lib/graph/pixel_members.h"
 #include "lib/graph/pixel_routines.h"
 
 namespace karn {
@@ -55,24 +56,39 @@ void TransferRow(int32_t x1, int32_t x2, int32_t y, Buffer buffer, Slot slot) {
   slot(columns.offset, static_cast<int32_t>(ay), columns.count, buffer + columns.skipped);
 }
 
-// Row by row what TransferRow does, with the columns clipped once for the whole block: one
-// slot call for every row inside the window. Every row, drawn or not, advances the buffer.
 template <typename Buffer, typename Slot>
-void TransferBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Buffer buffer, Slot slot) {
+[[gnu::noinline]] void RowByRow(int32_t offset, int32_t y, int32_t rows, int32_t count,
+                                Buffer buffer, int64_t stride, Slot slot) {
+  for (; rows > 0; --rows, ++y, buffer += stride) slot(offset, y, count, buffer);
+}
+
+// Row by row what TransferRow does, with the block cut to the window once: one slot call
+// for every row inside the window, or, when the slot holds a member of the library's own, one
+// call of its rows form for them all. Every row, drawn or not, advances the buffer.
+template <typename Buffer, typename Slot>
+[[gnu::always_inline]] inline void TransferBlock(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                                 Buffer buffer, Slot slot) {
   if (x1 > x2 || y1 > y2) {
     ResultCode = result::kBadArgument;
     return;
   }
   ResultCode = result::kSuccess;
-  const ClippedColumns columns = ClipColumns(x1, x2);
-  if (!columns.visible) return;
-  const int64_t rowBytes = (int64_t{x2} - x1 + 1) * BytesPerPixel;
-  const int64_t firstRow = AbsoluteY(y1);
-  const int64_t first = std::max<int64_t>(firstRow, ClipWindow.top);
+  const int64_t ax1 = AbsoluteX(x1);
+  const int64_t ay1 = AbsoluteY(y1);
+  const int64_t left = std::max<int64_t>(ax1, ClipWindow.left);
+  const int64_t right = std::min<int64_t>(AbsoluteX(x2), ClipWindow.right);
+  const int64_t first = std::max<int64_t>(ay1, ClipWindow.top);
   const int64_t last = std::min<int64_t>(AbsoluteY(y2), ClipWindow.bottom);
-  for (int64_t ay = first; ay <= last; ++ay) {
-    slot(columns.offset, static_cast<int32_t>(ay), columns.count,
-         buffer + (ay - firstRow) * rowBytes + columns.skipped);
+  if (left > right || first > last) return;
+  const int64_t rowBytes = (int64_t{x2} - x1 + 1) * BytesPerPixel;
+  buffer += (first - ay1) * rowBytes + (left - ax1) * BytesPerPixel;
+  const auto offset = static_cast<int32_t>(left * BytesPerPixel);
+  const auto count = static_cast<int32_t>((right - left + 1) * BytesPerPixel);
+  const auto rows = static_cast<int32_t>(last - first + 1);
+  if (const auto member = RowsMemberOf(slot)) {
+    member(offset, static_cast<int32_t>(first), rows, count, buffer, rowBytes);
+  } else {
+    RowByRow(offset, static_cast<int32_t>(first), rows, count, buffer, rowBytes, slot);
   }
 }
 

@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(EveryDepthAndOp, DrawingProperty, ::testing::ValuesIn(A
 TEST_P(DrawingProperty, NothingOutsideTheClipWindowChanges) {
   const Case c = GetParam();
   random_.seed(c.bits * 100 + c.op * 10 + c.keyed);
-  TestMode mode(kWidth, kHeight, c.bits, Between(0, 9));
+  // Pages without row padding, so that blocks of whole rows are one stretch of memory, for
+  // half of the operations.
+  TestMode mode(kWidth, kHeight, c.bits, c.op == Copy || c.op == Or ? 0 : Between(1, 9));
   const size_t pageBytes = static_cast<size_t>(mode.pitch()) * kHeight;
   op_ = c.op;
   keyed_ = c.keyed;
@@ -232,6 +234,16 @@ TEST_P(DrawingProperty, NothingOutsideTheClipWindowChanges) {
     std::vector<uint8_t> buffer;
     int32_t x1 = Between(-30, 50), y1 = Between(-30, 50);
     int32_t x2 = x1 + Between(0, 40), y2 = y1 + Between(0, 25);
+    if (Chance(25)) {
+      // Rows of exactly 16 bytes (the pointer's), or whole rows of the page.
+      if (Chance(50)) {
+        x2 = x1 + 16 / b - 1;
+      } else {
+        SelectViewport(0, 0, kWidth - 1, kHeight - 1, 0);
+        x1 = 0;
+        x2 = kWidth - 1;
+      }
+    }
     // Source pixels: page-like bytes with the key colour's pixels among them.
     auto fillSource = [&](size_t pixels) {
       buffer.resize(kImageHeaderBytes + pixels * b);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -252,6 +253,47 @@ TEST(FillRegion, ReadsAnOpenAreaAboutOncePerPixel) {
   // Each pixel once, the first pixel of each of the 459 spans once more, and the band's top
   // row once, from the lowest span.
   EXPECT_EQ(reads, 640u * 459 + 459 + 640);
+}
+
+// With the depth's own reader in the slot the fill reads the page itself (eight pixels a
+// load at one byte per pixel); it must fill what it fills reading through the slot. Widths
+// around multiples of eight, windows that cut rows between whole words, every depth.
+TEST(FillRegion, ReadingThePageFillsWhatReadingThroughTheSlotFills) {
+  std::mt19937 random(11);
+  for (uint16_t bits : {8, 16, 24, 32}) {
+    for (int32_t width : {5, 8, 9, 16, 17, 31, 64, 70}) {
+      for (int round = 0; round < 12; ++round) {
+        TestMode mode(width, 13, bits, static_cast<int32_t>(random() % 8));
+        const uint32_t colours[2] = {mode.Stored(random()), mode.Stored(random())};
+        const int percent = round % 3 == 0 ? 5 : 30;  // wide open rows, or many short spans
+        for (int32_t y = 0; y < 13; ++y) {
+          for (int32_t x = 0; x < width; ++x) {
+            mode.SetPixel(0, x, y, colours[static_cast<int>(random() % 100) < percent]);
+          }
+        }
+        if (round % 2 == 1) {
+          const int32_t left = static_cast<int32_t>(random() % (width / 2 + 1));
+          SelectViewport(left, 1, width - 1 - static_cast<int32_t>(random() % (width / 3 + 1)), 11,
+                         1);
+        }
+        SelectFillColour(random());
+        const auto x = static_cast<int32_t>(random() % width);
+        const auto y = static_cast<int32_t>(random() % 13);
+        const std::vector<uint8_t> before = mode.Snapshot();
+        InstallRecorders();
+        FillRegion(x, y);
+        PixelRoutineTable.pixelRead = RealRead;
+        PixelRoutineTable.spanFill = RealSpanFill;
+        const std::vector<uint8_t> throughTheSlot = mode.Snapshot();
+        std::memcpy(mode.Page(0), before.data() + kGuardBytes,
+                    static_cast<size_t>(mode.pitch()) * 13);
+        FillRegion(x, y);
+        ASSERT_EQ(mode.Snapshot(), throughTheSlot)
+            << bits << " bits, width " << width << ", round " << round;
+        ASSERT_TRUE(mode.GuardsIntact());
+      }
+    }
+  }
 }
 
 }  // namespace

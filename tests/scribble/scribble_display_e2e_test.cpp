@@ -66,6 +66,27 @@ TEST_F(ScribbleOnAScreenOf256Colours, ShowsThePageInItsOwnColours) {
 namespace karn {
 namespace {
 
+// A screen too small for the mode, with standard output closed: the X connection does not
+// take the output's number, so the message goes nowhere, and the failed write is a run-time
+// error in the message box.
+TEST(ScribbleWithItsOutputClosed, ReportsTheFailedWriteInTheMessageBox) {
+  XServer server(320, 200, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {"sh", "-c", "exec \"$0\" >&-", kProgram});
+  std::string box;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        box = server.Shell("xwininfo -root -tree | grep '\"Error!\"' | awk '{print $1}'");
+        return !box.empty();
+      },
+      kLongWait))
+      << program.Errors() << server.Shell("xwininfo -root -tree");
+  server.XDoTool("windowfocus --sync " + box.substr(0, box.find('\n')) + " key Return");
+  ASSERT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 4);
+  EXPECT_EQ(program.Errors().rfind("Error!: RunError #305 at ", 0), 0u) << program.Errors();
+}
+
 // The window covers the screen DISPLAY names, and only that one.
 TEST(ScribbleOnASecondScreen, OpensItsWindowThere) {
   XServer server(640, 480, false, 2);

@@ -263,10 +263,15 @@ TEST_F(HostTerminalOnAFakeClock, FramesWaitForTheFakeClocksFrameTime) {
 }
 
 // A program that polls for keys waits until what it draws next can be shown: the rest of the
-// frame time after a frame, a whole frame time once that has passed.
+// frame time after a frame, a whole frame time once that has passed, and not at all while the
+// first screen, held back by the first pause, waits for the next.
 TEST_F(HostTerminalOnAFakeClock, APollWaitsUntilTheNextFrameCanGoOut) {
   PseudoTerminal pty;
   HostTerminal terminal(pty.slave, pty.slave);
+  EXPECT_EQ(terminal.MillisecondsUntilNextFrame(), Terminal::kFrameMilliseconds);
+  terminal.Screen().Put(0, 0, {'a', 0x07});
+  terminal.Refresh();  // the first pause
+  EXPECT_EQ(terminal.MillisecondsUntilNextFrame(), 0);
   terminal.Screen().Put(1, 0, {'b', 0x07});
   terminal.Flush();
   ASSERT_FALSE(Drain(pty.master).empty());
@@ -417,6 +422,8 @@ TEST(HostTerminal, OutputThatIsNoTerminalGetsThePlainFinalScreenOnly) {
   terminal.Screen().Put(1, 0, {'i', 0x1E});
   terminal.Screen().Put(3, 2, {0xC9, 0x07});
   terminal.Refresh();
+  EXPECT_EQ(terminal.MillisecondsUntilNextFrame(), Terminal::kFrameMilliseconds)
+      << "a program that polls for keys would spin";
   terminal.Flush();
   terminal.Bell();
   EXPECT_EQ(Drain(out.fds[0], 5), "");

@@ -103,8 +103,11 @@ TEST(SixelEncoder, WritesSmallPagesByteForByte) {
       {"two bands, two colours, trailing sixels left out",
        SmallPage(2, 7, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}), 1,
        start + "2;7#0;2;100;0;0#1;2;0;100;0#0~$#1?~-#0@$#1?@" + end},
-      {"registers in palette order, not first use", SmallPage(2, 1, {4, 2}), 1,
+      {"registers in palette order among colours in as many bands", SmallPage(2, 1, {4, 2}), 1,
        start + "2;1#0;2;0;100;0#1;2;100;100;100#0?@$#1@" + end},
+      {"the colour in the most bands takes register 0",
+       SmallPage(1, 13, {1, 1, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4, 4}), 1,
+       start + "1;13#0;2;100;100;100#1;2;100;0;0#1~-#0~-#0@" + end},
       {"scaled by two: the top-left of each square", SmallPage(4, 2, {1, 2, 3, 4, 5, 5, 5, 5}), 2,
        start + "2;1#0;2;100;0;0#1;2;0;0;100#0@$#1?@" + end},
   };

@@ -282,6 +282,28 @@ TEST_F(TerminalDisplayOnAPty, AHostileSizeReplyKeepsThePointerInsideThePage) {
   EXPECT_EQ(pointerEvents, 2);
 }
 
+// A report read while one mode showed and taken after the change to a smaller one (found by
+// the fuzz target) still lies inside the mode.
+TEST_F(TerminalDisplayOnAPty, APointerReportLiesInsideTheModeShownWhenItIsTaken) {
+  TerminalDisplay display(pty_.slave, Settings("blocks"), false);
+  OpenWith(display, kTmuxAnswers);
+  DisplayEvent event;
+  while (display.PollEvent(event)) {
+  }
+  pty_.Type("\x1b[<35;70;20M");
+  Page page;
+  display.Present(page.View(), {0, 0, 640, 480});  // reads the report while 640 x 480 shows
+  display.SetMode(1, 1);
+  bool motion = false;
+  while (display.PollEvent(event)) {
+    if (event.kind != DisplayEventKind::PointerMotion) continue;
+    motion = true;
+    EXPECT_EQ(event.x, 0);
+    EXPECT_EQ(event.y, 0);
+  }
+  EXPECT_TRUE(motion);
+}
+
 // Half blocks need UTF-8; a terminal whose character set is not gets cell blocks, and nothing
 // but ASCII.
 TEST_F(TerminalDisplayOnAPty, ATerminalThatIsNotUtf8GetsCellBlocksInAscii) {
@@ -318,6 +340,25 @@ TEST_F(TerminalDisplayOnAPty, AStopGivesTheTerminalBackAndAContinueRepaints) {
   const std::string repaint = Drain(pty_.master);
   EXPECT_NE(repaint.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(repaint.find("\x1b[24;1H"), std::string::npos) << "the whole page, to its last row";
+}
+
+// A terminal asked what it can show and then not used (another display was chosen, or the
+// display closed) stays the shell's through a stop and a continue.
+TEST_F(TerminalDisplayOnAPty, ATerminalNotInUseStaysCookedThroughAStopAndAContinue) {
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty_.slave, &before), 0);
+  TerminalDisplay display(pty_.slave, Settings(), false);
+  pty_.Type(kTmuxAnswers);
+  ASSERT_TRUE(display.Probe());
+  for (int round = 0; round < 2; ++round) {
+    display.Owner().Suspend();
+    display.Owner().Resume();
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty_.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << round;
+    ASSERT_TRUE(display.Open());
+    display.Close();
+  }
 }
 
 }  // namespace
