@@ -26,6 +26,8 @@ struct HeldInput {
   WPARAM buttons = 0;
   // Buttons whose press was posted since the program last found its queue empty.
   WPARAM pressesUnseen = 0;
+  // The last event was a key-down without the text it typed (a host that hands it apart).
+  bool textMayFollowKey = false;
 };
 
 HeldInput held;
@@ -86,11 +88,17 @@ void PostKey(const DisplayEvent& event) {
   Post(InputWindow(), message, key.virtualKey,
        keyboard::KeyMessageParameter(key, alt, down ? wasDown : true, !down),
        down ? Typed(event, key.virtualKey, modifiers) : keyboard::KeyCharacters{});
+  held.textMayFollowKey = down && !event.typedByLayout;
 }
 
-// Characters the host's layout made without a key-down to carry them (an input method's).
+// Text from the host's layout. Right after a key-down of a host that hands the text apart
+// (a browser's key, then what it typed) it is that key's characters; otherwise it came
+// without a key (an input method's), each character a message of its own.
 void PostText(const DisplayEvent& event) {
   const keyboard::KeyCharacters characters = keyboard::CodePageCharacters(event.text);
+  const bool ofTheKey = held.textMayFollowKey && SetCharactersOfUnreadKeyDown(characters);
+  held.textMayFollowKey = false;
+  if (ofTheKey) return;
   for (int i = 0; i < characters.count; ++i) {
     Post(InputWindow(), WM_CHAR, characters.codes[i], 1);
   }
@@ -156,6 +164,7 @@ void ProgramLooked() {
 
 void PostDeviceEvent(const DisplayEvent& event) {
   HWND window = InputWindow();
+  if (event.kind != DisplayEventKind::TextInput) held.textMayFollowKey = false;
   switch (event.kind) {
     case DisplayEventKind::KeyDown:
     case DisplayEventKind::KeyUp:

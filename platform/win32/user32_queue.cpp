@@ -158,6 +158,15 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
   queue.unseen = true;
 }
 
+bool SetCharactersOfUnreadKeyDown(const keyboard::KeyCharacters& characters) {
+  auto& messages = Queue().messages;
+  if (messages.empty()) return false;
+  QueuedMessage& last = messages.back();
+  if (last.message.message != WM_KEYDOWN && last.message.message != WM_SYSKEYDOWN) return false;
+  last.characters = characters;
+  return true;
+}
+
 void DropUnreadPointerMove() {
   auto& messages = Queue().messages;
   if (!messages.empty() && messages.back().message.message == WM_MOUSEMOVE) messages.pop_back();
@@ -238,10 +247,10 @@ BOOL TranslateMessage(const MSG* message) {
   // The character messages come next, before any input that followed the key.
   const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   for (int i = characters.count - 1; i >= 0; --i) {
-    queue.messages.push_front(user32_detail::QueuedMessage{
-        MSG{message->hwnd, charMessage, characters.codes[i], message->lParam, message->time,
-            message->pt},
-        {}});
+    queue.messages.push_front(
+        user32_detail::QueuedMessage{MSG{message->hwnd, charMessage, characters.codes[i],
+                                         message->lParam, message->time, message->pt},
+                                     {}});
   }
   queue.unseen = true;
   return TRUE;

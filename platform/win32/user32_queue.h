@@ -12,6 +12,9 @@ namespace win32::user32_detail {
 // Appends a message to the queue; `characters` are what TranslateMessage makes of a key-down.
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
           const keyboard::KeyCharacters& characters = {});
+// Gives the last message, when it is a key-down not yet read, these characters in place of
+// its own; false when the last message is none such.
+bool SetCharactersOfUnreadKeyDown(const keyboard::KeyCharacters& characters);
 // Drops the last message when it is a pointer move: moves not yet read merge into the latest.
 void DropUnreadPointerMove();
 // Drops every message for the window (it is being destroyed).

@@ -67,12 +67,13 @@ struct KeyCase {
 
 class WindowKeys : public WindowTest {
  protected:
-  // Each case's events from the display, and the messages the window receives of them; with
-  // `apart`, each case after every key was let go.
+  // Each case's events from the display, and the messages the window receives of them, from
+  // no key held; with `apart`, each case after every key was let go again.
   void ExpectKeyCases(std::span<const KeyCase> cases, bool apart = false) {
     OpenWindow();
+    ForgetHeldKeys();
     for (const KeyCase& c : cases) {
-      if (apart) ForgetHeldKeys();
+      if (apart && &c != cases.data()) ForgetHeldKeys();
       for (const auto& event : c.events) display_.Push(event);
       Pump();
       ExpectSequence(c.expected, c.name);
@@ -248,6 +249,31 @@ TEST_F(WindowKeys, KeysOfAHostWithoutALayoutTypeTheUsLayoutsCharacters) {
       {"Ctrl+Shift+1", {Key(true, k1, kModCtrl | kModShift)}, {{WM_KEYDOWN, 0, 0, 0}}},
   };
   ExpectKeyCases(cases);
+}
+
+// A host that hands what a key typed apart from the key (a browser's): the text right after
+// the key-down is that key's characters, not more of them; text after a key the table does not
+// hold (a terminal's UTF-8 character) is characters of its own.
+TEST_F(WindowKeys, TextRightAfterAKeyDownIsThatKeysCharacters) {
+  auto text = [](const char* typed) {
+    device::DisplayEvent event = Plain(DisplayEventKind::TextInput);
+    std::snprintf(event.text, sizeof event.text, "%s", typed);
+    return event;
+  };
+  device::DisplayEvent umlaut = Key(true, kSemicolon);
+  umlaut.layoutCharacter = 0xF6;
+  const KeyCase cases[] = {
+      {"a, then its text",
+       {Key(true, kA), text("a")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 'a', 0}}},
+      {"a German o umlaut",
+       {umlaut, text("\u00F6")},
+       {{WM_KEYDOWN, kWParam, VK_OEM_1, 0}, {WM_CHAR, kWParam, 0x94, 0}}},
+      {"a, then a key the table does not hold and its text",
+       {Key(true, kA), Key(true, 0), text("\u00E4")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 'a', 0}, {WM_CHAR, kWParam, 0x84, 0}}},
+  };
+  ExpectKeyCases(cases, true);
 }
 
 TEST_F(WindowTest, FocusLossAndRegainArriveAsActivationAndARestoredSize) {
