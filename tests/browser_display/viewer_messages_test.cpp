@@ -74,7 +74,7 @@ TEST(ViewerMessages, EachMessageGivesItsEvents) {
        {Key(K::KeyDown, usage::kKeypadEnter, kModNum)}},
       {"K ShiftLeft 1", ViewerMessage::Input, {Key(K::KeyUp, usage::kLeftShift, kModShift)}},
       {"K ShiftLeft 1 0", ViewerMessage::Unknown, {}},
-      {"k IntlRo 0 0 0 ", ViewerMessage::Input, {}},  // a key the table does not hold
+      {"k Lang1 0 0 0 ", ViewerMessage::Input, {}},  // a key the table does not hold
       {"k KeyA 64 0 97 a", ViewerMessage::Unknown, {}},
       {"k KeyA 0 0 1114112 a", ViewerMessage::Unknown, {}},
       {"k KeyA", ViewerMessage::Unknown, {}},
@@ -152,6 +152,10 @@ TEST(ViewerMessages, EveryKeyOfTheTableHasItsCode) {
                                "Numpad9",
                                "Numpad0",
                                "NumpadDecimal",
+                               "IntlBackslash",
+                               "ContextMenu",
+                               "IntlRo",
+                               "IntlYen",
                                "ControlLeft",
                                "ShiftLeft",
                                "AltLeft",
