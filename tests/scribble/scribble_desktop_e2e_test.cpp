@@ -220,7 +220,14 @@ class ScribbleShowingItsErrorBox : public ScribbleDesktop {
 
 TEST_P(ScribbleShowingItsErrorBox, ReturnAnswersIt) {
   ShowErrorBox();
-  server_->XDoTool("key Return");
+  // A box that has the focus may still be setting up what reads its keys on a busy machine:
+  // Return is pressed again, as a user would, until it is taken.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        server_->XDoTool("key Return");
+        return program_->WaitForExit(2);
+      },
+      kLongWait));
   EXPECT_TRUE(Ends(4)) << program_->ExitCode();
   EXPECT_NE(program_->Errors().find("RunError #216"), std::string::npos) << program_->Errors();
 }

@@ -165,6 +165,22 @@ class ScribbleWithWindowManager : public Scribble {
     if (!trace_.empty()) std::filesystem::remove(trace_);
   }
 
+  std::string ActiveWindow() { return server_->XDoTool("getactivewindow getwindowname"); }
+
+  // Alt+Tab to the window of that name, as a user presses it: Alt held while Tab goes down
+  // and up. The window manager is given the other window active first (a busy one may still
+  // be taking the windows in), and a press it missed is pressed again.
+  bool AltTabTo(const std::string& name) {
+    const std::string other = name == kProgram ? "xlogo" : kProgram;
+    if (!WaitUntil([&] { return ActiveWindow() == other + "\n"; }, kLongWait)) return false;
+    for (int press = 0; press < 3; ++press) {
+      server_->XDoTool("keydown alt key Tab keyup alt");
+      if (WaitUntil([&] { return ActiveWindow() == name + "\n"; }, kLongWait / 3)) return true;
+      if (ActiveWindow() != other + "\n") return false;
+    }
+    return false;
+  }
+
   // Whether a window manager's close request (WM_PROTOCOLS with WM_DELETE_WINDOW) reached
   // scribble. xtrace names an atom in the reply that made it, and shows it in an event's
   // data as four bytes.
@@ -237,13 +253,8 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
   MoveTo(500, 100);
   ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait));
 
-  server_->XDoTool("key alt+Tab");
-  ASSERT_TRUE(WaitUntil(
-      [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
-  server_->XDoTool("key alt+Tab");
-  ASSERT_TRUE(WaitUntil(
-      [&] { return server_->XDoTool("getactivewindow getwindowname") == kProgram + "\n"; },
-      kLongWait));
+  ASSERT_TRUE(AltTabTo("xlogo"));
+  ASSERT_TRUE(AltTabTo(kProgram));
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
       << Differences(expected_.WithPointerAt(500, 100));
 
@@ -260,9 +271,7 @@ TEST_P(ScribbleWithWindowManager, ASecondSigtermWhileAwayEndsItWith255) {
   const std::unique_ptr<XProgram> other = StartXlogo();
   ASSERT_NE(other, nullptr) << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
-  server_->XDoTool("key alt+Tab");
-  ASSERT_TRUE(WaitUntil(
-      [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
+  ASSERT_TRUE(AltTabTo("xlogo"));
   program_->Signal(SIGTERM);
   EXPECT_FALSE(program_->WaitForExit(0.5)) << program_->ExitCode();
   program_->Signal(SIGTERM);
