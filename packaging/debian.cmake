@@ -40,6 +40,8 @@ foreach(module IN LISTS external)
     list(APPEND dev_depends lib${module}-dev)
   elseif(module STREQUAL "xcb")
     list(APPEND dev_depends libxcb1-dev)
+  elseif(module STREQUAL "libmd")
+    list(APPEND dev_depends libmd-dev)
   else()
     message(FATAL_ERROR "The installed library requires ${module}: name its Debian -dev "
                         "package in packaging/debian.cmake.")
