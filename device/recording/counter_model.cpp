@@ -89,7 +89,10 @@ bool CounterPlayer::Add(std::string_view text) {
     if (mark == std::string_view::npos) {
       if (!ParseNumber(token, parsed.delta)) return false;
     } else {
-      if (mark > 0 && !ParseNumber(token.substr(0, mark), parsed.followed)) return false;
+      // Only "/D" leaves out its count.
+      if (mark == 0 ? token[0] != '/' : !ParseNumber(token.substr(0, mark), parsed.followed)) {
+        return false;
+      }
       parsed.held = token[mark] == '/';
       parsed.end = mark + 1 == token.size();
       if (parsed.end && (parsed.held || mark == 0)) return false;

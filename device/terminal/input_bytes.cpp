@@ -13,6 +13,10 @@ int ModifierParameter(uint8_t modifiers) {
 }
 
 bool KeyBytes(const KeyEvent& key, std::string& bytes) {
+  if (key.unicode == '\t' && key.modifiers == kModShift) {
+    bytes += "\x1b[Z";  // back tab
+    return true;
+  }
   if (key.unicode != 0) {
     if (key.modifiers & kModAlt) bytes += '\x1b';
     AppendUtf8(bytes, key.unicode);
