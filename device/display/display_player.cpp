@@ -124,11 +124,14 @@ void DisplayPlayer::DropHostEvents() {
 }
 
 bool DisplayPlayer::Call(DisplayEvent& event) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   DropHostEvents();
   ++calls_;
   if (arrivals_.empty()) {
-    if (calls_ > trailingCalls_) recording_.EndOfInput();
+    if (calls_ > trailingCalls_) {
+      lock.unlock();  // the end's checks look at the player too
+      recording_.EndOfInput();
+    }
     return false;
   }
   if (calls_ <= arrivals_.front().callsBefore) return false;

@@ -79,7 +79,7 @@ void TerminalPlayer::DropHostInput() {
   while (terminal_->PeekEvent(event)) terminal_->ReadEvent(event, 0);
 }
 
-const InputEvent* TerminalPlayer::Call() {
+const InputEvent* TerminalPlayer::Call(std::unique_lock<std::mutex>& lock) {
   DropHostInput();
   ++calls_;
   if (!arrivals_.empty() && calls_ > arrivals_.front().callsBefore) {
@@ -90,21 +90,22 @@ const InputEvent* TerminalPlayer::Call() {
     ready_.push_back(arrival.event);
     calls_ = 0;
   } else if (arrivals_.empty() && ready_.empty() && calls_ > trailingCalls_) {
+    lock.unlock();  // the end's checks look at the player too
     recording_.EndOfInput();
   }
   return ready_.empty() ? nullptr : &ready_.front();
 }
 
 bool TerminalPlayer::PeekEvent(InputEvent& event) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const InputEvent* front = Call();
+  std::unique_lock<std::mutex> lock(mutex_);
+  const InputEvent* front = Call(lock);
   if (front != nullptr) event = *front;
   return front != nullptr;
 }
 
 bool TerminalPlayer::ReadEvent(InputEvent& event, int32_t /*timeoutMs*/) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const InputEvent* front = Call();
+  std::unique_lock<std::mutex> lock(mutex_);
+  const InputEvent* front = Call(lock);
   if (front == nullptr) return false;
   event = *front;
   ready_.pop_front();
@@ -112,8 +113,8 @@ bool TerminalPlayer::ReadEvent(InputEvent& event, int32_t /*timeoutMs*/) {
 }
 
 bool TerminalPlayer::WaitInput(int32_t /*timeoutMs*/) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return Call() != nullptr;
+  std::unique_lock<std::mutex> lock(mutex_);
+  return Call(lock) != nullptr;
 }
 
 bool TerminalPlayer::KeyboardGone() {

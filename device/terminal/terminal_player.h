@@ -52,9 +52,9 @@ class TerminalPlayer final : public Terminal {
     double time;
   };
 
-  // An input call: delivers the event that arrives at it; answers the event at the front
-  // (nullptr: none).
-  const InputEvent* Call();
+  // An input call, with the lock held: delivers the event that arrives at it; answers the
+  // event at the front (nullptr: none).
+  const InputEvent* Call(std::unique_lock<std::mutex>& lock);
   // Takes what the terminal behind reads (its answers to the frames, keys typed at the
   // replay) and drops it: the input is the recording's.
   void DropHostInput();
