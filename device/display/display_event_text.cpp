@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "device/recording/event_fields.h"
+#include "device/recording/words.h"
 
 namespace device {
 namespace {
@@ -77,8 +78,8 @@ std::string DisplayEventText(const DisplayEvent& event) {
 }
 
 bool ReadDisplayEvent(std::string_view text, DisplayEvent& event) {
-  const std::string_view name = text.substr(0, text.find(' '));
-  const std::string_view fields = name.size() < text.size() ? text.substr(name.size() + 1) : "";
+  std::string_view fields = text;
+  const std::string_view name = TakeWord(fields);
   for (const Kind& kind : kKinds) {
     if (name != kind.name) continue;
     event = DisplayEvent{};

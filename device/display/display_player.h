@@ -14,6 +14,7 @@
 
 #include "device/display/display.h"
 #include "device/recording/recorded_answers.h"
+#include "device/recording/recorded_arrivals.h"
 #include "device/recording/recording.h"
 
 namespace device {
@@ -39,12 +40,6 @@ class DisplayPlayer final : public Display {
   bool ShowMessageBox(const char* caption, const char* text) override;
 
  private:
-  struct Arrival {
-    uint64_t callsBefore;
-    DisplayEvent event;
-    double time;
-  };
-
   bool Call(DisplayEvent& event);
   // Takes the events of the display behind and drops them: the input is the recording's.
   void DropHostEvents();
@@ -55,17 +50,15 @@ class DisplayPlayer final : public Display {
   bool open_ = false;
   bool hostOpen_ = false;
   std::mutex mutex_;
-  std::deque<Arrival> arrivals_;
-  uint64_t trailingCalls_ = 0;
-  uint64_t calls_ = 0;
-  uint64_t keys_ = 0;
-  std::deque<RecordedLine> pages_;
+  RecordedArrivals<DisplayEvent> arrivals_;
   PageView page_;
   bool pageShown_ = false;
   RecordedAnswers desktop_;
   RecordedAnswers opens_;
   RecordedAnswers warps_;
   RecordedAnswers messageBoxes_;
+  RecordedDigests pages_;
+  uint64_t keys_ = 0;
 };
 
 }  // namespace device

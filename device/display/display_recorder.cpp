@@ -6,8 +6,8 @@
 
 namespace device {
 
-std::string PageLine(const PageView* page) {
-  return page != nullptr ? "pixels " + PageDigest(*page) : "pixels none";
+std::string ShownPageDigest(const PageView* page) {
+  return page != nullptr ? PageDigest(*page) : "none";
 }
 
 DisplayRecorder::DisplayRecorder(RecordingWriter& writer, Display& display)
@@ -56,7 +56,7 @@ void DisplayRecorder::Answered(const DisplayEvent* event) {
     return;
   }
   if (event->kind == DisplayEventKind::KeyDown) {
-    writer_.Append("p", PageLine(pageShown_ ? &page_ : nullptr));
+    writer_.Append("p", "pixels " + ShownPageDigest(pageShown_ ? &page_ : nullptr));
   }
   writer_.Append("d", std::to_string(calls_) + " " + DisplayEventText(*event));
   calls_ = 0;

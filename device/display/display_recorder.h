@@ -45,7 +45,7 @@ class DisplayRecorder final : public Display {
   bool pageShown_ = false;
 };
 
-// The digest line of the page a key found: "pixels DIGEST", or "pixels none".
-std::string PageLine(const PageView* page);
+// The digest of the page a key found (page_digest.h), or "none" before a page was shown.
+std::string ShownPageDigest(const PageView* page);
 
 }  // namespace device

@@ -1,5 +1,7 @@
 #include "device/recording/counter_model.h"
 
+#include "device/recording/words.h"
+
 #include <charconv>
 #include <limits>
 
@@ -12,12 +14,6 @@ void AppendNumber(std::string& out, uint64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   out.append(digits, end);
-}
-
-bool ParseNumber(std::string_view text, uint64_t& value) {
-  if (text.empty()) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
@@ -80,23 +76,21 @@ void CounterRecorder::Finish(std::string& tokens) {
 
 bool CounterPlayer::Add(std::string_view text) {
   while (!text.empty()) {
-    const size_t blank = text.find(' ');
-    const std::string_view token = text.substr(0, blank);
-    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    const std::string_view token = TakeWord(text);
     if (!tokens_.empty() && tokens_.back().end) return false;  // nothing after the end
     Token parsed{0, 0, false, false};
     const size_t mark = token.find_first_of(":/");
     if (mark == std::string_view::npos) {
-      if (!ParseNumber(token, parsed.delta)) return false;
+      if (!ReadNumber(token, parsed.delta)) return false;
     } else {
       // Only "/D" leaves out its count.
-      if (mark == 0 ? token[0] != '/' : !ParseNumber(token.substr(0, mark), parsed.followed)) {
+      if (mark == 0 ? token[0] != '/' : !ReadNumber(token.substr(0, mark), parsed.followed)) {
         return false;
       }
       parsed.held = token[mark] == '/';
       parsed.end = mark + 1 == token.size();
       if (parsed.end && (parsed.held || mark == 0)) return false;
-      if (!parsed.end && !ParseNumber(token.substr(mark + 1), parsed.delta)) return false;
+      if (!parsed.end && !ReadNumber(token.substr(mark + 1), parsed.delta)) return false;
     }
     // The line needs a reading written down before it can answer one.
     if (tokens_.empty() && parsed.followed > 0) return false;

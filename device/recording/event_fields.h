@@ -4,11 +4,12 @@
 // fields once, as a table; writing and reading both go through it, and a field left out
 // reads as 0.
 
-#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "device/recording/words.h"
 
 namespace device {
 
@@ -41,18 +42,12 @@ bool ReadEventFields(std::string_view text, std::span<const EventField<Event>> f
                      Event& event) {
   uint64_t given = 0;  // a bit per field of the table
   while (!text.empty()) {
-    const size_t blank = text.find(' ');
-    const std::string_view word = text.substr(0, blank);
-    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    const std::string_view word = TakeWord(text);
     const size_t equals = word.find('=');
     if (equals == std::string_view::npos) return false;
     const std::string_view name = word.substr(0, equals);
-    const std::string_view digits = word.substr(equals + 1);
     uint64_t value = 0;
-    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size()) {
-      return false;
-    }
+    if (!ReadNumber(word.substr(equals + 1), value)) return false;
     size_t index = 0;
     while (index < fields.size() && name != fields[index].name) ++index;
     if (index == fields.size() || index >= 64 || value > fields[index].largest ||

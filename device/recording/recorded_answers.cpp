@@ -1,26 +1,18 @@
 #include "device/recording/recorded_answers.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "device/recording/words.h"
 
 namespace device {
 namespace {
 
-// The numbers of an answer, separated by single blanks; false when it holds anything else.
+// The numbers of an answer, separated by blanks; false when it holds anything else.
 bool ReadNumbers(std::string_view text, uint64_t largest, std::vector<uint64_t>& numbers) {
   while (!text.empty()) {
-    const size_t blank = text.find(' ');
-    const std::string_view word = text.substr(0, blank);
     uint64_t value = 0;
-    const auto parsed = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || parsed.ec != std::errc() || parsed.ptr != word.data() + word.size() ||
-        value > largest) {
-      return false;
-    }
+    if (!ReadNumber(TakeWord(text), value) || value > largest) return false;
     numbers.push_back(value);
-    if (blank == std::string_view::npos) break;
-    text.remove_prefix(blank + 1);
-    if (text.empty()) return false;  // a blank at the end
   }
   return true;
 }

@@ -1,12 +1,12 @@
 #include "device/recording/recording.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "device/charset/visible_text.h"
 #include "device/clock/clock.h"
 #include "device/process/process.h"
+#include "device/recording/words.h"
 
 namespace device {
 namespace {
@@ -38,14 +38,12 @@ Recording::Recording(std::string name) : name_(std::move(name)) {}
 
 bool Recording::AddLine(const CastEvent& event, size_t number, std::string& why) {
   if (event.code == "x") {
-    uint32_t code = 0;
-    const char* end = event.data.data() + event.data.size();
-    const auto parsed = std::from_chars(event.data.data(), end, code);
-    if (parsed.ec != std::errc() || parsed.ptr != end || code > 255 || event.data.empty()) {
+    uint64_t code = 0;
+    if (!ReadNumber(event.data, code) || code > 255) {
       why = LineName(number) + " gives no exit code";
       return false;
     }
-    exitCode_ = code;
+    exitCode_ = static_cast<uint32_t>(code);
     return true;
   }
   for (const CodeStream& known : kCodes) {
@@ -55,13 +53,14 @@ bool Recording::AddLine(const CastEvent& event, size_t number, std::string& why)
     if (known.stream != nullptr) {
       stream = known.stream;
     } else {
-      const size_t blank = event.data.find(' ');
-      if (blank == 0 || event.data.empty()) {
+      std::string_view rest = event.data;
+      const std::string_view word = TakeWord(rest);
+      if (word.empty()) {
         why = LineName(number) + " names no " + known.wordKind;
         return false;
       }
-      stream = event.code + " " + event.data.substr(0, blank);
-      line.data = blank == std::string::npos ? std::string() : event.data.substr(blank + 1);
+      stream = event.code + " " + std::string(word);
+      line.data = rest;
     }
     streams_[stream].push_back(std::move(line));
     return true;

@@ -5,6 +5,7 @@
 
 #include "device/recording/cast_lines.h"
 #include "device/recording/event_fields.h"
+#include "device/recording/words.h"
 #include "device/terminal/input_bytes.h"
 
 namespace device {
@@ -118,8 +119,8 @@ bool InputText::Read(char code, std::string_view data, InputEvent& event) {
   if (code == 'i') {
     read = IsUtf8(data) && DecodeOne(decoder_, data, event);
   } else if (code == 'e') {
-    const std::string_view name = data.substr(0, data.find(' '));
-    const std::string_view fields = name.size() < data.size() ? data.substr(name.size() + 1) : "";
+    std::string_view fields = data;
+    const std::string_view name = TakeWord(fields);
     for (const EventKind& kind : kKinds) {
       if (name != kind.name) continue;
       event = InputEvent{};

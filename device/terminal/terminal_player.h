@@ -12,6 +12,7 @@
 #include <string>
 
 #include "device/recording/recorded_answers.h"
+#include "device/recording/recorded_arrivals.h"
 #include "device/recording/recording.h"
 #include "device/terminal/input_text.h"
 #include "device/terminal/terminal.h"
@@ -46,30 +47,20 @@ class TerminalPlayer final : public Terminal {
   int OutputError() const override { return terminal_->OutputError(); }
 
  private:
-  struct Arrival {
-    uint64_t callsBefore;  // input calls that found nothing before it
-    InputEvent event;
-    double time;
-  };
-
   // An input call, with the lock held: delivers the event that arrives at it; answers the
   // event at the front (nullptr: none).
   const InputEvent* Call(std::unique_lock<std::mutex>& lock);
   // Takes what the terminal behind reads (its answers to the frames, keys typed at the
   // replay) and drops it: the input is the recording's.
   void DropHostInput();
-  // Compares the screen with the next recorded digest; `where` names the moment.
-  void CheckScreen(const std::string& where);
 
   Recording& recording_;
   RecordedAnswers screenSize_;
   RecordedAnswers keyboardGone_;
   Terminal* terminal_;
   std::mutex mutex_;
-  std::deque<Arrival> arrivals_;
-  uint64_t trailingCalls_ = 0;  // calls after the last arrival
-  std::deque<RecordedLine> screens_;
-  uint64_t calls_ = 0;  // since the last arrival
+  RecordedArrivals<InputEvent> arrivals_;
+  RecordedDigests screens_;
   uint64_t delivered_ = 0;
   std::deque<InputEvent> ready_;  // arrived, not taken
   int64_t keyboardThere_ = -1;    // KeyboardGone calls that answer no; -1: all of them

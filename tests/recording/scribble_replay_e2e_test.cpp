@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/recording/scratch_folder.h"
 #include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 #include "tests/support/weston.h"
@@ -26,27 +29,10 @@ namespace {
 const std::string kProgram = SCRIBBLE_PROGRAM;
 constexpr double kLongWait = 30;
 
-// A folder of the test's own for recordings and screenshots.
-class Folder {
- public:
-  Folder()
-      : path_(
-            std::filesystem::temp_directory_path() /
-            ("karn_scribble_replay_" + std::to_string(getpid()) + "_" + std::to_string(++count_))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  static inline int count_ = 0;
-  std::filesystem::path path_;
-};
-
 // What the user does to the window of a recorded run.
 class Desk {
  public:
-  Desk(const XServer& screen, const Folder& folder, int width, int height)
+  Desk(const XServer& screen, const ScratchFolder& folder, int width, int height)
       : screen_(screen), folder_(folder), width_(width), height_(height) {}
 
   // The pointer shows at (x, y) (of the page) over black: a pixel of the arrow's second row
@@ -59,6 +45,15 @@ class Desk {
     ASSERT_TRUE(PointerAt(x, y)) << "pointer at " << x << ", " << y;
   }
   void Do(const std::string& xdotool) { screen_.XDoTool(xdotool); }
+  // A stroke with the left button through the points: the first move only starts it.
+  void Stroke(std::initializer_list<std::pair<int, int>> points) {
+    const auto [x, y] = *points.begin();
+    MoveTo(x, y);
+    Do("mousedown 1");
+    MoveTo(x + 1, y);
+    for (const auto& [toX, toY] : points) MoveTo(toX, toY);
+    Do("mouseup 1");
+  }
   // The SHA-256 of a screenshot of the screen as a binary PPM.
   std::string ScreenDigest() {
     const std::string shot = folder_.File("shot.ppm");
@@ -85,7 +80,7 @@ class Desk {
 
  private:
   const XServer& screen_;
-  const Folder& folder_;
+  const ScratchFolder& folder_;
   int width_;
   int height_;
 };
@@ -99,34 +94,19 @@ struct Session {
 const Session kSessions[] = {
     {"Stroke",
      [](Desk& desk) {
-       desk.MoveTo(100, 100);
-       desk.Do("mousedown 1");
-       desk.MoveTo(101, 100);
-       desk.MoveTo(200, 120);
-       desk.MoveTo(220, 220);
-       desk.Do("mouseup 1");
+       desk.Stroke({{100, 100}, {200, 120}, {220, 220}});
        desk.MoveTo(400, 300);
      }},
     {"PickThenStroke",
      [](Desk& desk) {
        desk.MoveTo(320, 470);
        desk.Do("click 1");
-       desk.MoveTo(50, 50);
-       desk.Do("mousedown 1");
-       desk.MoveTo(51, 50);
-       desk.MoveTo(150, 80);
-       desk.Do("mouseup 1");
+       desk.Stroke({{50, 50}, {150, 80}});
        desk.MoveTo(300, 300);
      }},
     {"Fill",
      [](Desk& desk) {
-       desk.MoveTo(100, 100);
-       desk.Do("mousedown 1");
-       for (const auto& [x, y] :
-            {std::pair{101, 100}, {180, 100}, {180, 180}, {100, 180}, {100, 100}}) {
-         desk.MoveTo(x, y);
-       }
-       desk.Do("mouseup 1");
+       desk.Stroke({{100, 100}, {180, 100}, {180, 180}, {100, 180}, {100, 100}});
        desk.MoveTo(213, 470);
        desk.Do("click 1");
        desk.MoveTo(140, 140);
@@ -143,11 +123,7 @@ const Session kSessions[] = {
      }},
     {"AltTabAwayAndBack",
      [](Desk& desk) {
-       desk.MoveTo(100, 100);
-       desk.Do("mousedown 1");
-       desk.MoveTo(101, 100);
-       desk.MoveTo(300, 250);
-       desk.Do("mouseup 1");
+       desk.Stroke({{100, 100}, {300, 250}});
        desk.MoveTo(400, 300);
        // Tab let go before Alt, as xdotool's alt+Tab does; another window takes the focus and
        // gives it back, as no window manager does here.
@@ -167,11 +143,7 @@ const Session kSessions[] = {
        ASSERT_TRUE(WaitUntil(
            [&] { return desk.Screen().XDoTool("getwindowfocus getwindowname") == kProgram + "\n"; },
            kLongWait));
-       desk.MoveTo(420, 320);
-       desk.Do("mousedown 1");
-       desk.MoveTo(421, 320);
-       desk.MoveTo(500, 350);
-       desk.Do("mouseup 1");
+       desk.Stroke({{420, 320}, {500, 350}});
        desk.MoveTo(450, 200);
      }},
 };
@@ -201,18 +173,20 @@ class ScribbleReplayEndToEnd : public ::testing::TestWithParam<Session> {
     return shown;
   }
 
-  // Replays without a screen; answers the exit code, and what was said in `errors`.
-  int ReplayWithoutADisplay(std::string& errors) {
+  // Replays without a screen, as fast as the program takes input: it comes to the recorded
+  // pages and exit code, and says nothing.
+  void ExpectReplayWithoutADisplay() {
     int status = 0;
     RunShell("env -u DISPLAY -u WAYLAND_DISPLAY KARN_REPLAY=" + recording_ +
                  " KARN_REPLAY_SPEED=0 " + kProgram + " </dev/null >/dev/null 2>" +
                  folder_.File("errors"),
              status);
-    errors = ReadFile(folder_.File("errors"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string errors = ReadFile(folder_.File("errors"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << errors;
+    EXPECT_EQ(errors, "");
   }
 
-  Folder folder_;
+  ScratchFolder folder_;
   std::string recording_ = folder_.File("session.cast");
 };
 
@@ -236,9 +210,7 @@ TEST_P(ScribbleReplayEndToEnd, ComesToTheSamePageOnAnotherScreenInATerminalAndWi
     ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, kLongWait)) << window.ScreenText();
     EXPECT_EQ(window.ExitCode(), "0") << ReadFile(folder_.File("errors"));
   }
-  std::string errors;
-  EXPECT_EQ(ReplayWithoutADisplay(errors), 0) << errors;
-  EXPECT_EQ(errors, "");
+  ExpectReplayWithoutADisplay();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ScribbleReplayEndToEnd, ::testing::ValuesIn(kSessions),
@@ -274,9 +246,7 @@ TEST_F(ScribbleReplayEndToEnd, AScreenThatChangesSizeWhileRecordingReplaysTheSam
   shell("xdotool mouseup 1 key Escape");
   ASSERT_TRUE(program.WaitForExit(kLongWait));
   EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
-  std::string errors;
-  EXPECT_EQ(ReplayWithoutADisplay(errors), 0) << errors;
-  EXPECT_EQ(errors, "");
+  ExpectReplayWithoutADisplay();
 }
 
 // On Wayland (weston in Xvfb): recorded there, replayed without a display.
@@ -289,17 +259,12 @@ TEST_F(ScribbleReplayEndToEnd, ARecordingMadeOnWaylandReplaysWithoutADisplay) {
   Desk desk(weston.X(), folder_, 800, 600);
   weston.X().XDoTool("mousemove 100 100");
   ASSERT_TRUE(desk.PointerAt(100, 100)) << program.Errors();
-  desk.Do("mousedown 1");
-  desk.MoveTo(102, 100);
-  desk.MoveTo(250, 200);
-  desk.Do("mouseup 1");
+  desk.Stroke({{100, 100}, {250, 200}});
   desk.MoveTo(300, 300);
   desk.Do("key Escape");
   ASSERT_TRUE(program.WaitForExit(kLongWait));
   EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
-  std::string errors;
-  EXPECT_EQ(ReplayWithoutADisplay(errors), 0) << errors;
-  EXPECT_EQ(errors, "");
+  ExpectReplayWithoutADisplay();
 }
 
 TEST_F(ScribbleReplayEndToEnd, ARecordingThatCannotBeReplayedIsRefusedBeforeAWindowIsMade) {

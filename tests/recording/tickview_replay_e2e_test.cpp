@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/recording/scratch_folder.h"
 #include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 #include "tests/tickview/tickview_screen.h"
@@ -26,22 +27,6 @@ using tickview::StartsWith;
 using tickview::TickviewWindow;
 
 constexpr double kLongWait = 30;
-
-// A folder of the test's own for recordings.
-class Folder {
- public:
-  Folder()
-      : path_(std::filesystem::temp_directory_path() /
-              ("karn_replay_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++count_))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  static inline int count_ = 0;
-  std::filesystem::path path_;
-};
 
 // What the user does in a session, in the terminal that runs tickview.
 using Actions = std::function<void(TickviewWindow&)>;
@@ -109,7 +94,7 @@ class TickviewReplayEndToEnd : public ::testing::TestWithParam<Session> {
     return window.Screen();
   }
 
-  Folder folder_;
+  ScratchFolder folder_;
   std::string recording_ = folder_.File("session.cast");
 };
 
