@@ -1,10 +1,17 @@
 # Two commands set up a fresh Debian machine:
-#   make run    installs what is missing, builds, and runs vecbench
-#   make test   installs what is missing, builds, and runs every test
+#   make run    installs what building and running needs, builds, and runs vecbench
+#   make test   installs what testing needs too, builds the tests, and runs every one
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
+
+# The tests and benchmarks are built, and what they need installed, for the targets that use
+# them; the others keep what the build folder has, and a new one builds the library and the
+# programs only.
+CONFIGURED_TESTS := $(shell sed -n 's/^KARN_BUILD_TESTS:BOOL=//p' build/$(PRESET)/CMakeCache.txt 2>/dev/null)
+TESTS = $(or $(CONFIGURED_TESTS),OFF)
+test bench: TESTS = ON
 
 .PHONY: run test build deps tickview scribble bench install uninstall package clean
 
@@ -15,11 +22,12 @@ test: build
 	ctest --preset $(PRESET)
 
 build: deps
-	cmake --preset $(PRESET) >/dev/null
+	cmake --preset $(PRESET) -DKARN_BUILD_TESTS=$(TESTS) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
+# The packages of debian/control's Build-Depends that are missing (scripts/install-deps).
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(if $(filter ON,$(TESTS)),--tests)
 
 tickview: build
 	./build/$(PRESET)/apps/tickview/tickview
@@ -44,11 +52,14 @@ bench: build
 	$(on_bench_cores) ./build/$(PRESET)/bench/display/display_bench
 	$(on_bench_cores) ./build/$(PRESET)/bench/terminal/terminal_output_bench
 	$(on_bench_cores) bench/terminal_display/terminal_cost.sh build/$(PRESET)
+	$(on_bench_cores) ./build/$(PRESET)/bench/browser_display/browser_display_bench
+	$(on_bench_cores) bench/browser_display/browser_cost.sh build/$(PRESET)
 
 # The programs, manual pages, desktop entry and the library under $(PREFIX) (through sudo
-# when it is not writable); uninstall removes what the last install wrote.
+# when it is not writable); uninstall removes what the last install wrote under $(PREFIX),
+# and the folders it made there.
 install: build
-	$(call as_owner_of,$(PREFIX)) cmake --install build/$(PRESET) --prefix $(PREFIX)
+	$(call as_owner_of,$(PREFIX)) scripts/install build/$(PRESET) $(PREFIX)
 
 uninstall:
 	$(call as_owner_of,$(PREFIX)) scripts/uninstall build/$(PRESET)/install_manifest.txt $(PREFIX)
@@ -58,7 +69,8 @@ uninstall:
 package: build
 	cmake --build --preset $(PRESET) --target package
 
-as_owner_of = $(shell mkdir -p $(1) 2>/dev/null; [ -w $(1) ] || echo sudo)
+# sudo unless the prefix, or the nearest folder above it that exists, is writable.
+as_owner_of = $(shell p=$(1); while [ ! -e "$$p" ]; do p=$$(dirname "$$p"); done; [ -w "$$p" ] || echo sudo)
 
 clean:
 	rm -rf build

@@ -4,7 +4,8 @@
 #
 # The project may be built with another compiler, so a target is compiled here by custom
 # commands: its own sources and those of the project libraries it links, read from the targets
-# themselves, each compiled once for the target with the fuzzer's instrumentation.
+# themselves, each compiled once with the fuzzer's instrumentation for every target of the
+# folder that needs it (define the targets in one folder to share them).
 #
 #   karn_fuzz_target(NAME SOURCES file... LIBRARIES target... [LINK flag...]
 #                    [DICTIONARY file] [MAX_LEN bytes])
@@ -18,15 +19,6 @@ function(karn_fuzz_collect fuzz target sources_var link_var)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY KARN_FUZZ_SEEN_${fuzz} ${target})
-  # A library of the system (pkg-config's imported targets): what it links, as it is.
-  get_target_property(imported ${target} IMPORTED)
-  if(imported)
-    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-    if(interface)
-      set(${link_var} ${${link_var}} ${interface} PARENT_SCOPE)
-    endif()
-    return()
-  endif()
   get_target_property(directory ${target} SOURCE_DIR)
   get_target_property(target_sources ${target} SOURCES)
   set(sources ${${sources_var}})
@@ -74,9 +66,15 @@ function(karn_fuzz_target name)
   set(flags -std=c++20 -O1 -g -Wall -Wextra -Werror -fsanitize=fuzzer,address,undefined
             -fno-sanitize-recover=undefined)
   set(objects)
+  get_directory_property(compiled KARN_FUZZ_COMPILED)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
-    set(object "${CMAKE_CURRENT_BINARY_DIR}/${name}_objects/${relative}.o")
+    set(object "${CMAKE_CURRENT_BINARY_DIR}/objects/${relative}.o")
+    list(APPEND objects ${object})
+    if(source IN_LIST compiled)
+      continue()
+    endif()
+    list(APPEND compiled ${source})
     cmake_path(GET object PARENT_PATH object_directory)
     file(MAKE_DIRECTORY "${object_directory}")
     add_custom_command(
@@ -85,9 +83,9 @@ function(karn_fuzz_target name)
               -c ${source} -o ${object}
       DEPENDS ${source}
       DEPFILE ${object}.d
-      COMMENT "Compiling ${relative} for ${name} with clang")
-    list(APPEND objects ${object})
+      COMMENT "Compiling ${relative} for the fuzz targets with clang")
   endforeach()
+  set_directory_properties(PROPERTIES KARN_FUZZ_COMPILED "${compiled}")
 
   set(program ${CMAKE_CURRENT_BINARY_DIR}/${name}er)
   add_custom_command(

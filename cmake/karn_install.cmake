@@ -82,38 +82,138 @@ function(_karn_export_name target closure out)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
-# What an outside link item needs: REQUIRES (pkg-config modules), LIBS (linker flags) and
-# FIND (the lines KarnConfig.cmake runs so that the item exists for a consumer).
-function(_karn_external_link item requires libs find)
+# What an outside link item needs: REQUIRES (pkg-config modules), LIBS (linker flags), FIND
+# (the lines KarnConfig.cmake runs so that the item exists for a consumer) and PACKAGE (the
+# Debian package that gives a program what it links, for libkarn-dev's dependencies). SDL2 is
+# named in LIBS, not required: pkg-config would hand its compiler flags to every program,
+# and no installed header includes SDL.
+function(_karn_external_link item requires libs find package)
   set(r)
   set(l)
   set(f)
+  set(p)
   if(item STREQUAL "Threads::Threads")
     set(l "-pthread")
     set(f "find_dependency(Threads)")
   elseif(item MATCHES "^SDL2::")
-    set(r "sdl2")
+    set(l "-lSDL2")
     set(f "find_dependency(SDL2)")
-  elseif(item MATCHES "^X11::(.+)$")
+    set(p libsdl2-dev)
+  elseif(item MATCHES "^X11::(X11|X11_xcb|xcb)$")
     # FindX11's targets by their pkg-config names: X11::X11 x11, X11::X11_xcb x11-xcb, X11::xcb xcb.
     string(TOLOWER "${CMAKE_MATCH_1}" r)
     string(REPLACE "_" "-" r "${r}")
     set(f "find_dependency(X11)")
-  elseif(item MATCHES "^PkgConfig::(.+)$")
-    set(variable "${CMAKE_MATCH_1}")
-    string(TOLOWER "${variable}" r)
-    set(f "find_dependency(PkgConfig)\nif(NOT TARGET ${item})\n  pkg_check_modules(${variable} REQUIRED IMPORTED_TARGET ${r})\nendif()")
+    set(p "lib${r}-dev")
+    string(REPLACE "libxcb-dev" "libxcb1-dev" p "${p}")
   elseif(item MATCHES "::|^\\$<")
     message(FATAL_ERROR "Installed libraries link ${item}: say in cmake/karn_install.cmake "
                         "how a program that uses the installed library finds it.")
-  elseif(item MATCHES "^-" OR IS_ABSOLUTE "${item}")
+  elseif(item MATCHES "^-")
     set(l "${item}")
+  elseif(item STREQUAL "z")
+    set(l "-lz")
+    set(p zlib1g-dev)
+  elseif(item STREQUAL "civetweb")
+    set(l "-lcivetweb")
+    set(p libcivetweb-dev)
+  elseif(item STREQUAL "md")
+    set(l "-lmd")
+    set(p libmd-dev)
+  elseif(item MATCHES "^(dl|rt|m)$")
+    set(l "-l${item}")  # the C library's
   else()
-    set(l "-l${item}")
+    message(FATAL_ERROR "Installed libraries link ${item}: say in cmake/karn_install.cmake "
+                        "which Debian package gives it.")
   endif()
   set(${requires} "${r}" PARENT_SCOPE)
   set(${libs} "${l}" PARENT_SCOPE)
   set(${find} "${f}" PARENT_SCOPE)
+  set(${package} "${p}" PARENT_SCOPE)
+endfunction()
+
+# The project's libraries that linking TARGETS brings in, TARGETS included, each before the
+# libraries it links: the order of a static link.
+function(_karn_link_order out)
+  get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
+  set(done)
+  set(order)
+  # Depth first; a library goes in once everything it links is in.
+  set(stack)
+  foreach(target IN LISTS ARGN)
+    list(APPEND stack "enter:${target}")
+  endforeach()
+  list(REVERSE stack)
+  while(stack)
+    list(POP_BACK stack entry)
+    string(REGEX REPLACE "^(enter|leave):" "" target "${entry}")
+    if(entry MATCHES "^leave:")
+      list(PREPEND order ${target})
+      continue()
+    endif()
+    if(target IN_LIST done)
+      continue()
+    endif()
+    list(APPEND done ${target})
+    list(APPEND stack "leave:${target}")
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(link IN_LIST all AND NOT link IN_LIST done)
+        list(APPEND stack "enter:${link}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${order} PARENT_SCOPE)
+endfunction()
+
+# What linking the project's libraries TARGETS needs from outside: REQUIRES (pkg-config
+# modules), LIBS (linker flags), FIND (KarnConfig.cmake's lines), PACKAGES (Debian packages).
+function(_karn_external_needs out_requires out_libs out_find out_packages)
+  get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
+  set(requires)
+  set(libs)
+  set(find)
+  set(packages)
+  foreach(target IN LISTS ARGN)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(NOT link OR link IN_LIST all)
+        continue()
+      endif()
+      _karn_external_link("${link}" r l f p)
+      list(APPEND requires ${r})
+      list(APPEND libs ${l})
+      list(APPEND find "${f}")
+      list(APPEND packages ${p})
+    endforeach()
+  endforeach()
+  foreach(list IN ITEMS requires libs find packages)
+    list(REMOVE_DUPLICATES ${list})
+    list(REMOVE_ITEM ${list} "")
+  endforeach()
+  set(${out_requires} ${requires} PARENT_SCOPE)
+  set(${out_libs} ${libs} PARENT_SCOPE)
+  set(${out_find} ${find} PARENT_SCOPE)
+  set(${out_packages} ${packages} PARENT_SCOPE)
+endfunction()
+
+# A program that links the installed library takes what the library links from outside at
+# link time only: SDL's and X's compiler flags stay out of its compilation.
+function(_karn_link_only_outside target)
+  get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
+  get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  if(NOT links)
+    return()
+  endif()
+  set(result)
+  foreach(link IN LISTS links)
+    if(link MATCHES "::" AND NOT link IN_LIST all)
+      list(APPEND result "$<LINK_ONLY:${link}>")
+    else()
+      list(APPEND result "${link}")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${result}")
 endfunction()
 
 # Writes the pkg-config module MODULE at install time, when the prefix is known
@@ -142,12 +242,11 @@ endfunction()
 
 # One archive per flavour, libkarn_FLAVOUR.a, that holds every module of the flavour and
 # everything they link: the target Karn::FLAVOUR and the pkg-config module karn-FLAVOUR, one
-# link flag plus what the system gives (SDL2, threads, the dynamic loader). OUT is the list
-# of these targets, FIND what KarnConfig.cmake runs for their outside link items.
-function(_karn_flavour_libraries modules out find)
-  get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
+# link flag plus what the system gives (SDL2, threads, the dynamic loader). The flavour's
+# mark (lib/runtime/flavour_mark.h) is its first member, so that a program linking both
+# flavours hears of that first. OUT is the list of these targets.
+function(_karn_flavour_libraries modules out)
   set(targets)
-  set(find_lines)
   foreach(flavour IN ITEMS os2 win32)
     set(members)
     foreach(target IN LISTS modules)
@@ -157,8 +256,9 @@ function(_karn_flavour_libraries modules out find)
       endif()
     endforeach()
     _karn_link_closure(closure ${members})
+    list(REMOVE_ITEM closure karn_runtime_${flavour})
+    list(PREPEND closure karn_runtime_${flavour})
     set(objects)
-    set(externals)
     foreach(library IN LISTS closure)
       list(APPEND objects "$<TARGET_OBJECTS:${library}>")
       get_target_property(sources ${library} SOURCES)
@@ -167,6 +267,11 @@ function(_karn_flavour_libraries modules out find)
           list(APPEND objects "${source}")  # objects another target compiles (the fonts)
         endif()
       endforeach()
+    endforeach()
+    _karn_external_needs(requires libs find packages ${closure})
+    get_property(all GLOBAL PROPERTY KARN_LIBRARIES)
+    set(externals)
+    foreach(library IN LISTS closure)
       get_target_property(links ${library} LINK_LIBRARIES)
       foreach(link IN LISTS links)
         if(link AND NOT link IN_LIST all)
@@ -181,25 +286,16 @@ function(_karn_flavour_libraries modules out find)
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${flavour} LINKER_LANGUAGE CXX)
     target_include_directories(${target} INTERFACE "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
     target_link_libraries(${target} INTERFACE ${externals})
+    _karn_link_only_outside(${target})
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
     list(APPEND targets ${target})
 
-    set(requires)
-    set(libs "-L\${libdir} -l${target}")
-    foreach(link IN LISTS externals)
-      _karn_external_link("${link}" r l f)
-      list(APPEND requires ${r})
-      if(l)
-        string(APPEND libs " ${l}")
-      endif()
-      list(APPEND find_lines "${f}")
-    endforeach()
     list(JOIN requires " " requires)
+    list(JOIN libs " " libs)
     _karn_install_pkgconfig(karn-${flavour} "every module of the ${flavour} flavour" "${requires}"
-      "${libs}")
+      "-L\${libdir} -l${target} ${libs}")
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
-  set(${find} ${find_lines} PARENT_SCOPE)
 endfunction()
 
 function(_karn_install_library_package)
@@ -213,48 +309,40 @@ function(_karn_install_library_package)
   endforeach()
   _karn_link_closure(installed ${modules})
 
-  set(find_lines)
   foreach(target IN LISTS installed)
     _karn_link_closure(closure ${target})
     _karn_export_name(${target} "${closure}" name)
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
-
-    # The pkg-config module: project libraries it links are required modules, so that
-    # `pkg-config --libs` lists every archive a static link needs, in order.
-    string(REPLACE "_" "-" module "karn-${name}")
-    set(requires)
-    set(libs "-L\${libdir} -l${target}")
-    get_target_property(links ${target} LINK_LIBRARIES)
-    foreach(link IN LISTS links)
-      if(NOT link)
-        continue()
-      elseif(link IN_LIST all)
-        _karn_link_closure(link_closure ${link})
-        _karn_export_name(${link} "${link_closure}" link_name)
-        string(REPLACE "_" "-" link_module "karn-${link_name}")
-        list(APPEND requires ${link_module})
-      else()
-        _karn_external_link("${link}" r l f)
-        list(APPEND requires ${r})
-        if(l)
-          string(APPEND libs " ${l}")
-        endif()
-        if(f)
-          list(APPEND find_lines "${f}")
-        endif()
-        if(r)
-          set_property(GLOBAL APPEND PROPERTY KARN_EXTERNAL_MODULES ${r})
-        endif()
-      endif()
-    endforeach()
-    list(JOIN requires " " requires)
-    _karn_install_pkgconfig(${module} "${name}" "${requires}" "${libs}")
+    _karn_link_only_outside(${target})
   endforeach()
 
-  _karn_flavour_libraries("${modules}" umbrellas umbrella_finds)
+  # A pkg-config module for each module library (not for the libraries of platform/ and
+  # device/, which only the library itself uses): every archive a static link needs, in
+  # link order, and what they link from outside.
+  foreach(target IN LISTS modules)
+    get_target_property(name ${target} EXPORT_NAME)
+    string(REPLACE "_" "-" module "karn-${name}")
+    _karn_link_order(order ${target})
+    set(archives)
+    foreach(library IN LISTS order)
+      list(APPEND archives "-l${library}")
+    endforeach()
+    _karn_external_needs(requires libs find packages ${order})
+    list(JOIN archives " " archives)
+    list(JOIN requires " " requires)
+    list(JOIN libs " " libs)
+    _karn_install_pkgconfig(${module} "${name}" "${requires}" "-L\${libdir} ${archives} ${libs}")
+  endforeach()
+
+  _karn_external_needs(requires libs find_lines packages ${installed})
+  list(PREPEND packages pkg-config)
+  list(REMOVE_DUPLICATES packages)
+  list(JOIN packages ", " packages)
+  set_property(GLOBAL PROPERTY KARN_DEVELOPMENT_DEPENDS "${packages}")
+
+  _karn_flavour_libraries("${modules}" umbrellas)
   _karn_reference_manual("${installed}")
-  list(APPEND find_lines ${umbrella_finds})
 
   install(TARGETS ${installed} ${umbrellas} EXPORT KarnTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
@@ -335,8 +423,8 @@ function(_karn_install_programs)
   add_custom_target(karn_manual_pages ALL DEPENDS ${pages})
 endfunction()
 
-# The reference manual (docs/reference): HTML from the headers a program includes, made
-# when Doxygen is there and installed into the documentation folder.
+# The reference manual (docs/reference): HTML from the guide and the headers a program
+# includes, made when Doxygen is there and installed into the documentation folder.
 function(_karn_reference_manual targets)
   find_package(Doxygen QUIET)
   if(NOT DOXYGEN_FOUND)
@@ -357,10 +445,15 @@ function(_karn_reference_manual targets)
   set(KARN_REFERENCE_OUTPUT "${CMAKE_BINARY_DIR}/reference")
   configure_file("${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
     "${CMAKE_BINARY_DIR}/reference/Doxyfile" @ONLY)
+  # Doxygen's own page layout, less the namespace and file tabs (modules.dox, Doxyfile.in).
+  set(layout "${KARN_REFERENCE_OUTPUT}/layout.xml")
   add_custom_command(OUTPUT "${KARN_REFERENCE_OUTPUT}/html/index.html"
+    COMMAND Doxygen::doxygen -l "${layout}"
+    COMMAND sed -i -E "s/(<tab type=\"(namespaces|files)\" visible=)\"yes\"/\\1\"no\"/" "${layout}"
     COMMAND Doxygen::doxygen "${CMAKE_BINARY_DIR}/reference/Doxyfile"
     DEPENDS ${headers} "${CMAKE_SOURCE_DIR}/docs/reference/Doxyfile.in"
-            "${CMAKE_SOURCE_DIR}/docs/reference/comments.sed"
+            "${CMAKE_SOURCE_DIR}/docs/reference/header-filter"
+            "${CMAKE_SOURCE_DIR}/docs/reference/modules.dox" "${CMAKE_SOURCE_DIR}/docs/guide.md"
     COMMENT "Making the reference manual"
     VERBATIM)
   add_custom_target(karn_reference ALL DEPENDS "${KARN_REFERENCE_OUTPUT}/html/index.html")
@@ -373,6 +466,9 @@ function(_karn_install_everything)
   install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
     COMPONENT development)
   install(FILES "${CMAKE_SOURCE_DIR}/docs/guide.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+    COMPONENT development)
+  # Programs of one's own on the installed library, each built with CMake or pkg-config.
+  install(DIRECTORY "${CMAKE_SOURCE_DIR}/examples/" DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples"
     COMPONENT development)
   _karn_install_library_package()
   _karn_install_programs()

@@ -28,26 +28,12 @@ scribble is a 256-colour paint program in a window.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkarn-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-# A static archive needs at link time what its library links: the -dev packages of the
-# pkg-config modules the installed library requires.
-set(dev_depends pkg-config)
-get_property(external GLOBAL PROPERTY KARN_EXTERNAL_MODULES)
-list(REMOVE_DUPLICATES external)
-foreach(module IN LISTS external)
-  if(module STREQUAL "sdl2")
-    list(APPEND dev_depends libsdl2-dev)
-  elseif(module MATCHES "^(x11|x11-xcb)$")
-    list(APPEND dev_depends lib${module}-dev)
-  elseif(module STREQUAL "xcb")
-    list(APPEND dev_depends libxcb1-dev)
-  elseif(module STREQUAL "libmd")
-    list(APPEND dev_depends libmd-dev)
-  else()
-    message(FATAL_ERROR "The installed library requires ${module}: name its Debian -dev "
-                        "package in packaging/debian.cmake.")
-  endif()
-endforeach()
-list(JOIN dev_depends ", " CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS)
+# A static archive needs at link time what its library links: the -dev packages of what the
+# installed library links from outside (cmake/karn_install.cmake). debian/rules gives the
+# same list to libkarn-dev as karn:Depends.
+get_property(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS GLOBAL PROPERTY KARN_DEVELOPMENT_DEPENDS)
+file(WRITE "${CMAKE_BINARY_DIR}/packaging/libkarn-dev.depends"
+  "${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS}\n")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
   "Karn library: static archives and headers
 The run-time, timing, console (OS/2 and Windows flavours), graphics and

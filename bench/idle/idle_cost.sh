@@ -31,11 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s + 0}'
-}
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
+. "$(dirname "$0")/../support/proc_figures.sh"
 
 # measure FILE PROGRAM_PID SERVER_PID: the idle figures over $seconds into $work/FILE
 measure() {

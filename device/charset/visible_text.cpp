@@ -1,36 +1,17 @@
 #include "device/charset/visible_text.h"
 
+#include "device/charset/utf8.h"
+
 namespace device {
 namespace {
 
-// The length of the UTF-8 character at the start of `text` when it is whole, well formed
-// and printable (no C1 control); 0 otherwise.
+// The length of the UTF-8 character at the start of `text` when it is whole, well formed,
+// beyond ASCII and printable (no C1 control); 0 otherwise.
 size_t PrintableUtf8Length(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  size_t length = 0;
   char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const size_t length = DecodeUtf8(text, code);
   const bool c1 = code >= 0x80 && code <= 0x9F;
-  return overlong || surrogate || c1 || code > 0x10FFFF ? 0 : length;
+  return length > 1 && !c1 ? length : 0;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace device {
 enum class DisplayEventKind : uint8_t {
   KeyDown,
   KeyUp,
-  TextInput,      // text: the characters a key made on the host's layout
+  TextInput,      // text: characters the host's layout made without a key-down to carry them
   PointerMotion,  // x, y
   ButtonDown,     // button, x, y
   ButtonUp,
@@ -36,12 +36,19 @@ struct DisplayEvent {
   DisplayEventKind kind = DisplayEventKind::KeyDown;
   // Keys: the key's position as a USB HID keyboard usage (usage::kA, ...), the character
   // the host's layout puts on it without modifiers (0 for none), the modifiers (kModShift,
-  // kModCtrl, kModAlt, kModCaps, kModNum), and whether the key is repeating while held.
+  // kModCtrl, kModAlt, kModAltGr, kModCaps, kModNum), and whether the key is repeating while
+  // held.
   uint16_t usage = 0;
   uint32_t layoutCharacter = 0;
   uint16_t modifiers = 0;
   bool repeat = false;
-  char text[8] = {};  // TextInput: UTF-8, NUL-terminated
+  // A key-down of a host that applies the user's layout: `text` is what the key typed with
+  // the modifiers held (AltGr, dead keys and Compose sequences applied), empty when it typed
+  // nothing (a dead key, most keys with Ctrl). A host that does not (false) leaves the key to
+  // type what the US layout puts on it.
+  bool typedByLayout = false;
+  // TextInput, and a key-down's typed text: UTF-8, NUL-terminated.
+  char text[8] = {};
   // Pointer: the position in mode pixels, inside the mode.
   int32_t x = 0;
   int32_t y = 0;

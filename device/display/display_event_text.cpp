@@ -35,6 +35,8 @@ constexpr Field kFields[] = {
      [](DisplayEvent& e, uint64_t v) { e.modifiers = static_cast<uint16_t>(v); }},
     {"repeat", 1, [](const DisplayEvent& e) -> uint64_t { return e.repeat; },
      [](DisplayEvent& e, uint64_t v) { e.repeat = v != 0; }},
+    {"typed-by-layout", 1, [](const DisplayEvent& e) -> uint64_t { return e.typedByLayout; },
+     [](DisplayEvent& e, uint64_t v) { e.typedByLayout = v != 0; }},
     {"text", (uint64_t{1} << 56) - 1, PackedText, UnpackText},
     {"x", UINT32_MAX, [](const DisplayEvent& e) -> uint64_t { return static_cast<uint32_t>(e.x); },
      [](DisplayEvent& e, uint64_t v) { e.x = static_cast<int32_t>(static_cast<uint32_t>(v)); }},

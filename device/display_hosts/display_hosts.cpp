@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/browser_display/browser_display_host.h"
 #include "device/charset/visible_text.h"
 #include "device/display/display.h"
 #include "device/display/display_player.h"
@@ -20,6 +21,7 @@ constexpr const DisplayHost* kHosts[] = {
     &kX11DisplayHost,
     &kWaylandDisplayHost,
     &kTerminalDisplayHost,
+    &kBrowserDisplayHost,
 };
 
 void Report(const std::string& text) {

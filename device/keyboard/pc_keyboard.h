@@ -1,5 +1,6 @@
 #pragma once
-// The PC keyboard with the US layout in every numbering the system meets: the USB usage a
+// The PC keyboard with the US layout (and the keys US keyboards lack) in every numbering the
+// system meets: the USB usage a
 // display host reports a key by, the set-1 scan code and the Windows virtual key that the
 // OS/2 and Win32 services hand out, and the characters the US layout types. Every key is
 // written once, in pc_keys.def; the constants and the table here are made from that list.
@@ -16,6 +17,9 @@ constexpr uint8_t kModCtrl = 0x02;
 constexpr uint8_t kModAlt = 0x04;   // either Alt key
 constexpr uint8_t kModCaps = 0x08;  // Caps Lock on
 constexpr uint8_t kModNum = 0x10;   // Num Lock on
+// AltGr held: the right Alt of a layout that types a third character with it (Ctrl+Alt on
+// the PC). Not a kModAlt as well.
+constexpr uint8_t kModAltGr = 0x20;
 
 struct PcKey {
   uint8_t usage;       // USB HID keyboard usage

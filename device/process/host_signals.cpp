@@ -105,6 +105,15 @@ void Install(int number, HostSignalHandler handler) {
   sigaction(number, &action, nullptr);
 }
 
+sigset_t CaughtSignals() {
+  sigset_t caught;
+  sigemptyset(&caught);
+  for (int number = 1; number < NSIG; ++number) {
+    if (caughtAsynchronous[number]) sigaddset(&caught, number);
+  }
+  return caught;
+}
+
 }  // namespace
 
 void CatchProcessorFaults(HostSignalHandler handler) {
@@ -118,12 +127,18 @@ void CatchSignal(int number, HostSignalHandler handler) {
 }
 
 void HoldCaughtSignals() {
-  sigset_t held;
-  sigemptyset(&held);
+  const sigset_t caught = CaughtSignals();
+  pthread_sigmask(SIG_BLOCK, &caught, nullptr);
+}
+
+bool LetCaughtSignalsThrough() {
+  const sigset_t caught = CaughtSignals();
+  sigset_t before;
+  pthread_sigmask(SIG_UNBLOCK, &caught, &before);
   for (int number = 1; number < NSIG; ++number) {
-    if (caughtAsynchronous[number]) sigaddset(&held, number);
+    if (caughtAsynchronous[number] && sigismember(&before, number) == 1) return true;
   }
-  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  return false;
 }
 
 bool IsStackOverflow(uintptr_t faultAddress, uintptr_t stackPointer) {

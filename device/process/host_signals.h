@@ -34,6 +34,8 @@ void CatchSignal(int number, HostSignalHandler handler);
 
 // Blocks, for the calling thread, the signals that CatchSignal took.
 void HoldCaughtSignals();
+// Lets them through again on the calling thread; answers whether any of them was held.
+bool LetCaughtSignalsThrough();
 
 // Whether a fault at `faultAddress` with the stack pointer at `stackPointer` is the stack
 // running over its end rather than a stray access.

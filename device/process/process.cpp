@@ -35,6 +35,20 @@ int NonBlockingErrorStream() {
   return open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
+// Runs at load, before the program's own constructors (priority 101 is the first a program
+// may use), in every program: this file holds the way out that each flavour's exit takes.
+[[gnu::constructor(101)]] void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: this one, as those below it are open by now.
+    const int held = open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 }  // namespace
 
 void AddShutdownHook(ShutdownHook hook) {

@@ -1,5 +1,10 @@
 #pragma once
-// The host process: what must happen on every way out of it.
+// The host process: its standard descriptors, and what must happen on every way out of it.
+//
+// Standard descriptors closed when the process starts are held by /dev/null before anything
+// else opens (at load, before main): a file opened later (a display's connection) never takes
+// a standard stream's number. Each is held so that using it still fails as on a closed
+// descriptor (EBADF): the input open for writing only, the outputs for reading only.
 //
 // Devices that borrow host resources (the terminal, a window) register a shutdown hook
 // that gives them back. The hooks run once, in reverse order of registration, before the

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "device/charset/utf8.h"
+
 namespace device {
 namespace {
 
@@ -124,31 +126,11 @@ bool ReadEventLine(std::string_view line, CastEvent& event, std::string& why) {
 }
 
 bool IsUtf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    // The length of the sequence, the lead's bits of the code point, the least code point
-    // that needs that length.
-    const size_t length = (lead & 0xE0) == 0xC0   ? 2
-                          : (lead & 0xF0) == 0xE0 ? 3
-                          : (lead & 0xF8) == 0xF0 ? 4
-                                                  : 0;
+  while (!bytes.empty()) {
+    char32_t code = 0;
+    const size_t length = DecodeUtf8(bytes, code);
     if (length == 0) return false;
-    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    char32_t code = lead & (0x7Fu >> length);
-    if (bytes.size() - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += length;
+    bytes.remove_prefix(length);
   }
   return true;
 }

@@ -13,8 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "device/charset/utf8.h"
 #include "device/charset/visible_text.h"
 #include "device/process/process.h"
+#include "device/sdl_display/shown_window.h"
+#include "device/sdl_display/x11_colormap.h"
 #include "device/sdl_display/x11_connection.h"
 #include "device/sdl_display/x11_desktop.h"
 
@@ -190,16 +193,7 @@ bool SdlDisplay::StartVideo() {
     videoFailure_ = std::string("No screen to show the window on: ") + SDL_GetError();
     return false;
   }
-  // A driver that shows nothing, even one the environment names, is no screen: the program
-  // would run unseen and never get a key.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoFailure_ = std::string("No screen to show the window on: the video driver \"") + driver +
-                    "\" shows nothing.";
-    return false;
-  }
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) CatchX11Failures(OnX11Failure);
   shutdownTarget = this;
   AddShutdownHook(ShutdownSdlDisplay);
@@ -241,11 +235,36 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
   // asked for: ask for the whole desktop at its origin. On X11 the request is the window's
   // state when it is mapped; SDL's full-screen flag would wait 100 ms after the window is
   // shown for a change of size that never comes, the window having the desktop's already.
-  window_ = SDL_CreateWindow("karn", 0, 0, static_cast<int>(desktop.width),
-                             static_cast<int>(desktop.height),
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Resizable, or SDL pins the window's least and greatest size to the first screen's, and a
+  // window manager keeps it at that size when the screen changes.
+  window_ = SDL_CreateWindow(
+      "karn", 0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height),
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     Report(std::string("The window could not be made: ") + SDL_GetError());
+    return false;
+  }
+  // On an X screen of 256 colours SDL knows the window's pixels only when it is told the
+  // screen's visual: the window is made again with it.
+  const char* visualNamed = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+  if (const std::string visual = X11EightBitVisual(window_);
+      !visual.empty() && SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_UNKNOWN &&
+      (visualNamed == nullptr || visual != visualNamed)) {
+    SDL_DestroyWindow(window_);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+    return MakeWindow(desktop);
+  }
+  // A driver that shows nothing, even one the environment names, is no screen: the program
+  // would run unseen and never get a key.
+  if (!WindowIsShownSomewhere(window_)) {
+    videoFailure_ = std::string("No screen to show the window on: the video driver \"") +
+                    SDL_GetCurrentVideoDriver() + "\" shows nothing.";
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp_ = false;
+    hadScreen_ = false;
+    Report(videoFailure_);
     return false;
   }
   if (!AskFullScreenWhenMapped(window_)) {
@@ -256,7 +275,7 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     surface_.Attach(window_);
   }
-  if (!surface_.Attached() && !OpenRenderer()) {
+  if (!surface_.Attached() && !OpenRenderer() && !surface_.Attach(window_)) {
     Report(std::string("The window could not be drawn in: ") + SDL_GetError());
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -264,6 +283,7 @@ bool SdlDisplay::MakeWindow(ScreenSize desktop) {
   }
   SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
   x11Connection_ = X11ConnectionOf(window_);
+  x11Window_ = X11WindowIdOf(window_);
   X11WatchScreenSize(window_);
   return true;
 }
@@ -300,6 +320,8 @@ void SdlDisplay::Close() {
   renderer_ = nullptr;
   window_ = nullptr;
   x11Connection_ = -1;
+  x11Window_ = 0;
+  shownBefore_ = false;
   modeWidth_ = modeHeight_ = 0;
 }
 
@@ -411,6 +433,14 @@ bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       event.layoutCharacter = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<uint32_t>(sym);
       event.modifiers = Modifiers(sdl.key.keysym.mod);
       event.repeat = sdl.key.repeat != 0;
+      if (sdl.type == SDL_KEYDOWN) TakeTypedText(event);
+      if (event.usage < altGrLevelKeys_.size()) {
+        const bool onAltGrLevel = sdl.type == SDL_KEYDOWN
+                                      ? TypedOnTheAltGrLevel(sdl.key.keysym.mod, event)
+                                      : altGrLevelKeys_[event.usage];
+        altGrLevelKeys_[event.usage] = sdl.type == SDL_KEYDOWN && onAltGrLevel;
+        if (onAltGrLevel) event.modifiers = (event.modifiers & ~kModAlt) | kModAltGr;
+      }
       return true;
     }
     case SDL_TEXTINPUT:
@@ -448,6 +478,12 @@ bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
         case SDL_WINDOWEVENT_ENTER:
           TakeFocusWithoutWindowManager(false);
           return false;
+        case SDL_WINDOWEVENT_SHOWN:
+          // Mapped again by another client: the window manager dropped the full-screen state
+          // when the window was withdrawn.
+          if (shownBefore_) X11AskFullScreen(window_, false);
+          shownBefore_ = true;
+          return false;
         case SDL_WINDOWEVENT_MINIMIZED:
           event.kind = DisplayEventKind::Minimised;
           return true;
@@ -469,14 +505,43 @@ bool SdlDisplay::Translate(const SDL_Event& sdl, DisplayEvent& event) {
       // cover it again. The size change of the window then scales the mode again.
       int width = 0;
       int height = 0;
-      if (X11ScreenSizeChange(sdl, window_, width, height) && X11WithoutWindowManager(window_)) {
-        X11CoverScreen(window_, width, height);
+      if (X11ScreenSizeChange(sdl, window_, width, height)) {
+        if (X11WithoutWindowManager(window_)) {
+          X11CoverScreen(window_, width, height);
+        } else {
+          X11AskFullScreen(window_, true);
+        }
       }
       return false;
     }
     default:
       return false;
   }
+}
+
+// SDL hands what a key typed on the user's layout (AltGr, dead keys and Compose applied) to
+// the text input event it makes of the same key press, next in its queue.
+void SdlDisplay::TakeTypedText(DisplayEvent& key) {
+  key.typedByLayout = true;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+      next.type != SDL_TEXTINPUT) {
+    return;
+  }
+  SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  std::memcpy(key.text, next.text.text, strnlen(next.text.text, sizeof key.text - 1));
+}
+
+// SDL reports AltGr as the right Alt. The key is on the layout's AltGr level when, with the
+// right Alt held, it typed a character that is not its own (AltGr+Q is @ on a German
+// keyboard; Alt+Q is q on a US one).
+bool SdlDisplay::TypedOnTheAltGrLevel(uint16_t sdlModifiers, const DisplayEvent& key) {
+  if ((sdlModifiers & KMOD_RALT) == 0 || (sdlModifiers & KMOD_LALT) != 0) return false;
+  char32_t typed = 0;
+  if (DecodeUtf8(key.text, typed) == 0) return false;
+  const char32_t own = key.layoutCharacter;
+  const char32_t ownUpper = own >= 'a' && own <= 'z' ? own - 'a' + 'A' : own;
+  return typed != own && typed != ownUpper;
 }
 
 // Where no window manager runs, nothing gives the focus back once another window took it:
@@ -555,9 +620,12 @@ bool SdlDisplay::WarpPointer(int32_t x, int32_t y) {
 bool SdlDisplay::ShowMessageBox(const char* caption, const char* text) {
   SdlCall sdlCall;
   if (!hadScreen_ || displayGone.load()) return false;
-  // A dialog under a full-screen window would never be seen.
+  // A dialog under a full-screen window would never be seen. A fault or signal that
+  // interrupted a call into SDL leaves SDL alone: the window goes through a connection of its
+  // own.
   const bool interruptedSdl = callsIntoSdl.load() > 1;
   if (window_ != nullptr && !interruptedSdl) SDL_HideWindow(window_);
+  if (window_ != nullptr && interruptedSdl) X11HideWindowFromOutside(x11Window_);
   if (videoUp_ && !interruptedSdl) SDL_ShowCursor(SDL_ENABLE);
   // SDL shows a message box with or without its video subsystem, on an X connection of the
   // box's own; without a window manager nothing would give it the focus, and Return would

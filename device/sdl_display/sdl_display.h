@@ -16,6 +16,7 @@
 // fails Open. The way out leaves the window to an X server that does not answer within a
 // second (one stopped with SIGSTOP), rather than wait on it for ever.
 
+#include <bitset>
 #include <string>
 
 #include "device/display/display.h"
@@ -60,6 +61,8 @@ class SdlDisplay final : public Display {
   // A window position to the mode pixel under it, kept inside the mode.
   void ToMode(int32_t& x, int32_t& y) const;
   void TakePressSdlDropped(DisplayEvent& motion);
+  void TakeTypedText(DisplayEvent& key);
+  static bool TypedOnTheAltGrLevel(uint16_t sdlModifiers, const DisplayEvent& key);
   void TakeFocusWithoutWindowManager(bool click);
 
   bool videoTried_ = false;
@@ -67,7 +70,9 @@ class SdlDisplay final : public Display {
   bool hadScreen_ = false;  // the video subsystem came up once: a message box can be shown
   std::string videoFailure_;
   SDL_Window* window_ = nullptr;
-  int x11Connection_ = -1;  // the X connection under the window, when on X11
+  int x11Connection_ = -1;       // the X connection under the window, when on X11
+  unsigned long x11Window_ = 0;  // its X window
+  bool shownBefore_ = false;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   uint32_t modeWidth_ = 0;
@@ -75,6 +80,8 @@ class SdlDisplay final : public Display {
   bool pointerShown_ = true;
   // Buttons SDL holds that the host's pointer let go of in another window (ButtonBit each).
   uint8_t releasedElsewhere_ = 0;
+  // Keys down that went down on the layout's AltGr level (by usage): their release is too.
+  std::bitset<256> altGrLevelKeys_;
   PageConverter converter_;
   WindowSurface surface_;  // attached when frames go through the window's surface
 };

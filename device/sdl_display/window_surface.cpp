@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/sdl_display/x11_colormap.h"
+
 namespace device {
 namespace {
 
@@ -12,6 +14,24 @@ bool XrgbPixels(const SDL_Surface* surface) {
   const SDL_PixelFormat* format = surface->format;
   return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u &&
          format->Gmask == 0x0000FF00u && format->Bmask == 0x000000FFu;
+}
+
+bool ColormapPixels(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_INDEX8;
+}
+
+// The colormap entry of an XRGB colour among 8 levels of red and green and 4 of blue.
+uint8_t LevelEntry(uint32_t xrgb) {
+  return static_cast<uint8_t>((((xrgb >> 21) & 7) << 5) | (((xrgb >> 13) & 7) << 2) |
+                              ((xrgb >> 6) & 3));
+}
+
+void FillLevels(PaletteColour* colours) {
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = PaletteColour{static_cast<uint8_t>(((i >> 5) & 7) * 255 / 7),
+                               static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7),
+                               static_cast<uint8_t>((i & 3) * 255 / 3)};
+  }
 }
 
 // The part of `region` that lands inside a window `width` x `height` at this placement.
@@ -39,13 +59,14 @@ ModePlacement PlaceMode(uint32_t windowWidth, uint32_t windowHeight, uint32_t mo
                        wholeFactor ? static_cast<uint32_t>(top) : top, scale};
 }
 
-void ScaleRegion(const uint32_t* frame, uint32_t framePitch, const PageRect& region, uint32_t scale,
-                 uint32_t* window, uint32_t windowPitch, uint32_t left, uint32_t top) {
-  const size_t rowBytes = static_cast<size_t>(region.width) * scale * sizeof(uint32_t);
+template <typename Pixel>
+void ScaleRegion(const Pixel* frame, uint32_t framePitch, const PageRect& region, uint32_t scale,
+                 Pixel* window, uint32_t windowPitch, uint32_t left, uint32_t top) {
+  const size_t rowBytes = static_cast<size_t>(region.width) * scale * sizeof(Pixel);
   for (uint32_t y = region.y; y < region.y + region.height; ++y) {
-    const uint32_t* from = frame + static_cast<size_t>(y) * framePitch + region.x;
-    uint32_t* to = window + (top + static_cast<size_t>(y) * scale) * windowPitch + left +
-                   static_cast<size_t>(region.x) * scale;
+    const Pixel* from = frame + static_cast<size_t>(y) * framePitch + region.x;
+    Pixel* to = window + (top + static_cast<size_t>(y) * scale) * windowPitch + left +
+                static_cast<size_t>(region.x) * scale;
     if (scale == 1) {
       std::memcpy(to, from, rowBytes);
       continue;
@@ -57,6 +78,11 @@ void ScaleRegion(const uint32_t* frame, uint32_t framePitch, const PageRect& reg
   }
 }
 
+template void ScaleRegion(const uint32_t*, uint32_t, const PageRect&, uint32_t, uint32_t*, uint32_t,
+                          uint32_t, uint32_t);
+template void ScaleRegion(const uint8_t*, uint32_t, const PageRect&, uint32_t, uint8_t*, uint32_t,
+                          uint32_t, uint32_t);
+
 // The surface's size places the mode (for the pointer) before the first frame is drawn.
 bool WindowSurface::Attach(SDL_Window* window) {
   window_ = window;
@@ -67,6 +93,11 @@ bool WindowSurface::Attach(SDL_Window* window) {
   }
   blackOnly_ = true;
   serverPaintsBars_ = false;
+  coloursStored_ = false;
+  if (indexed_ && !X11OwnColormap(window)) {
+    window_ = nullptr;
+    return false;
+  }
   return true;
 }
 
@@ -79,7 +110,8 @@ void WindowSurface::Detach() {
 
 SDL_Surface* WindowSurface::Surface(bool& resized) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || !XrgbPixels(surface)) return nullptr;
+  if (surface == nullptr || !(XrgbPixels(surface) || ColormapPixels(surface))) return nullptr;
+  indexed_ = ColormapPixels(surface);
   resized = surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
   surface_ = surface;
   surfaceWidth_ = surface->w;
@@ -91,6 +123,7 @@ void WindowSurface::SetMode(uint32_t width, uint32_t height) {
   modeWidth_ = width;
   modeHeight_ = height;
   frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  if (indexed_) indices_.assign(static_cast<size_t>(width) * height, 0);
   wholeWindowDue_ = true;
   blackOnly_ = true;
 }
@@ -120,8 +153,13 @@ void WindowSurface::Send(SDL_Surface* surface, const PageRect& region, bool upda
   const PageRect visible = Visible(region, scale, left, top, surface->w, surface->h);
   if (visible.width == 0) return;
   const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-  ScaleRegion(frame_.data(), modeWidth_, visible, scale, static_cast<uint32_t*>(surface->pixels),
-              static_cast<uint32_t>(surface->pitch) / 4, left, top);
+  if (indexed_) {
+    ScaleRegion(indices_.data(), modeWidth_, visible, scale, static_cast<uint8_t*>(surface->pixels),
+                static_cast<uint32_t>(surface->pitch), left, top);
+  } else {
+    ScaleRegion(frame_.data(), modeWidth_, visible, scale, static_cast<uint32_t*>(surface->pixels),
+                static_cast<uint32_t>(surface->pitch) / 4, left, top);
+  }
   if (locked) SDL_UnlockSurface(surface);
   if (!update) return;
   const WindowArea shown = Shown(surface, visible);
@@ -131,7 +169,11 @@ void WindowSurface::Send(SDL_Surface* surface, const PageRect& region, bool upda
 
 void WindowSurface::Present(const PageView& page, const PageRect& changed) {
   if (window_ == nullptr || page.width != modeWidth_ || page.height != modeHeight_) return;
-  converter_.ConvertRegion(page, changed, frame_.data(), static_cast<int32_t>(modeWidth_));
+  if (indexed_) {
+    IndexRegion(page, changed);
+  } else {
+    converter_.ConvertRegion(page, changed, frame_.data(), static_cast<int32_t>(modeWidth_));
+  }
   bool resized = false;
   SDL_Surface* surface = Surface(resized);
   if (surface == nullptr) return;
@@ -141,6 +183,34 @@ void WindowSurface::Present(const PageView& page, const PageRect& changed) {
   } else {
     Send(surface, changed, true);
   }
+}
+
+void WindowSurface::IndexRegion(const PageView& page, const PageRect& region) {
+  if (page.bitsPerPixel == 8 && page.palette != nullptr) {
+    StoreColours(page.palette);
+    for (uint32_t y = region.y; y < region.y + region.height; ++y) {
+      std::memcpy(indices_.data() + static_cast<size_t>(y) * modeWidth_ + region.x,
+                  page.memory + static_cast<size_t>(y) * page.pitch + region.x, region.width);
+    }
+    return;
+  }
+  PaletteColour levels[256];
+  FillLevels(levels);
+  StoreColours(levels);
+  converter_.ConvertRegion(page, region, frame_.data(), static_cast<int32_t>(modeWidth_));
+  for (uint32_t y = region.y; y < region.y + region.height; ++y) {
+    const size_t row = static_cast<size_t>(y) * modeWidth_;
+    for (uint32_t x = region.x; x < region.x + region.width; ++x) {
+      indices_[row + x] = LevelEntry(frame_[row + x]);
+    }
+  }
+}
+
+void WindowSurface::StoreColours(const PaletteColour* colours) {
+  if (coloursStored_ && std::memcmp(colours_, colours, sizeof colours_) == 0) return;
+  std::memcpy(colours_, colours, sizeof colours_);
+  coloursStored_ = true;
+  X11StoreColours(window_, colours_);
 }
 
 // The background turns black once the window is mapped: a window mapped with it black is

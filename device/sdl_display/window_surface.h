@@ -34,13 +34,17 @@ ModePlacement PlaceMode(uint32_t windowWidth, uint32_t windowHeight, uint32_t mo
                         uint32_t modeHeight, bool wholeFactor);
 
 // Copies `region` of a frame of mode pixels into a window's pixels, each mode pixel a
-// `scale` x `scale` square, mode pixel (0, 0) at window pixel (left, top).
-void ScaleRegion(const uint32_t* frame, uint32_t framePitch, const PageRect& region, uint32_t scale,
-                 uint32_t* window, uint32_t windowPitch, uint32_t left, uint32_t top);
+// `scale` x `scale` square, mode pixel (0, 0) at window pixel (left, top). Pixels of 32 bits
+// (XRGB) or 8 (colormap entries).
+template <typename Pixel>
+void ScaleRegion(const Pixel* frame, uint32_t framePitch, const PageRect& region, uint32_t scale,
+                 Pixel* window, uint32_t windowPitch, uint32_t left, uint32_t top);
 
 class WindowSurface {
  public:
-  // Takes the window's surface; false when it has none, or none of 32-bit XRGB pixels.
+  // Takes the window's surface; false when it has none, or none of 32-bit XRGB pixels or of
+  // 8-bit colormap entries (an X screen of 256 colours, where the window gets a colormap of
+  // its own: an 8-bit page's palette, or 3-3-2 levels of red, green and blue for deeper ones).
   bool Attach(SDL_Window* window);
   void Detach();
   bool Attached() const { return window_ != nullptr; }
@@ -63,6 +67,10 @@ class WindowSurface {
   WindowArea Shown(const SDL_Surface* surface, const PageRect& region) const;
   // Scales `region` of the frame into the surface; with `update`, sends it to the screen.
   void Send(SDL_Surface* surface, const PageRect& region, bool update);
+  // On a surface of colormap entries: `region` of the page into indices_, the colormap kept
+  // the page's palette (or the 3-3-2 levels).
+  void IndexRegion(const PageView& page, const PageRect& region);
+  void StoreColours(const PaletteColour* colours);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -70,7 +78,11 @@ class WindowSurface {
   int surfaceHeight_ = 0;
   uint32_t modeWidth_ = 0;
   uint32_t modeHeight_ = 0;
-  std::vector<uint32_t> frame_;  // the mode's pixels as shown, XRGB8888
+  std::vector<uint32_t> frame_;   // the mode's pixels as shown, XRGB8888
+  bool indexed_ = false;          // the surface's pixels are colormap entries
+  std::vector<uint8_t> indices_;  // ... and the mode's pixels as those
+  PaletteColour colours_[256] = {};
+  bool coloursStored_ = false;
   bool wholeWindowDue_ = false;  // the bars and the frame are drawn with the next Present
   bool blackOnly_ = true;        // no frame was presented since the mode was set
   bool serverPaintsBars_ = false;

@@ -1,24 +1,9 @@
 #include "device/sdl_display/x11_background.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "device/sdl_display/x11_window.h"
 
 namespace device {
 namespace {
-
-struct X11Window {
-  Display* display = nullptr;
-  Window window = 0;
-};
-
-// SDL's own connection, so that the requests reach the server in order with SDL's drawing.
-X11Window X11WindowOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
-  return X11Window{info.info.x11.display, info.info.x11.window};
-}
 
 void Clear(const X11Window& x11, int x, int y, int width, int height) {
   // A width or height of 0 would stretch to the window's edge: an empty area clears nothing.

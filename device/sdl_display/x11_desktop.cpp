@@ -1,5 +1,7 @@
 #include "device/sdl_display/x11_desktop.h"
 
+#include "device/sdl_display/x11_window.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -14,23 +16,6 @@
 
 namespace device {
 namespace {
-
-struct X11Window {
-  Display* display = nullptr;
-  Window window = 0;
-  Window root = 0;
-};
-
-X11Window X11WindowOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
-    return {};
-  }
-  return X11Window{info.info.x11.display, info.info.x11.window, attributes.root};
-}
 
 // Each wait for a window to focus has its number; a wait ends when the number moves on.
 std::atomic<unsigned> focusWait{0};
@@ -128,8 +113,23 @@ void X11StopFocusingWindow() {
   focusWait.fetch_add(1);
 }
 
+unsigned long X11WindowIdOf(SDL_Window* window) {
+  return X11WindowOf(window).window;
+}
+
+void X11HideWindowFromOutside(unsigned long window) {
+  if (window == 0) return;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) == 0) {
+    xcb_unmap_window(connection, static_cast<xcb_window_t>(window));
+    // The answer to a request after it: the window is off the screen before the dialog comes.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  }
+  xcb_disconnect(connection);
+}
+
 bool X11WithoutWindowManager(SDL_Window* window) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr) return false;
   // A window manager names its check window on the root window.
   const Atom check = XInternAtom(x11.display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -146,7 +146,7 @@ bool X11WithoutWindowManager(SDL_Window* window) {
 }
 
 bool X11FocusOnNoWindow(SDL_Window* window) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr) return false;
   Window focus = None;
   int revertTo = 0;
@@ -155,7 +155,7 @@ bool X11FocusOnNoWindow(SDL_Window* window) {
 }
 
 void X11WatchScreenSize(SDL_Window* window) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr) return;
   XWindowAttributes root;
   if (XGetWindowAttributes(x11.display, x11.root, &root) == 0) return;
@@ -168,7 +168,7 @@ bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width,
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& x = event.syswm.msg->msg.x11.event;
   if (x.type != ConfigureNotify) return false;
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr || x.xconfigure.window != x11.root) return false;
   width = x.xconfigure.width;
   height = x.xconfigure.height;
@@ -176,10 +176,32 @@ bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width,
 }
 
 void X11CoverScreen(SDL_Window* window, int width, int height) {
-  const X11Window x11 = X11WindowOf(window);
+  const X11Window x11 = X11WindowAndRootOf(window);
   if (x11.display == nullptr || width <= 0 || height <= 0) return;
   XMoveResizeWindow(x11.display, x11.window, 0, 0, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
+  XFlush(x11.display);
+}
+
+void X11AskFullScreen(SDL_Window* window, bool anew) {
+  const X11Window x11 = X11WindowAndRootOf(window);
+  if (x11.display == nullptr) return;
+  const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
+  const Atom fullScreen = XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False);
+  auto request = [&](long action) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x11.window;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = action;  // 0 remove, 1 add
+    event.xclient.data.l[1] = static_cast<long>(fullScreen);
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+  };
+  if (anew) request(0);
+  request(1);
   XFlush(x11.display);
 }
 

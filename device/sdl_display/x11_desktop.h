@@ -21,6 +21,12 @@ void X11FocusWindowOnceShown(const char* name);
 // Ends that, the dialog answered.
 void X11StopFocusingWindow();
 
+// The X window under an SDL window; 0 off X11.
+unsigned long X11WindowIdOf(SDL_Window* window);
+// Takes the window off the screen (unmaps it) on a connection of its own, without a call into
+// SDL or Xlib's connection of SDL's: for a way out that interrupted one of them.
+void X11HideWindowFromOutside(unsigned long window);
+
 // Asks the X server for the size changes of the window's screen; they come as SDL's
 // system events (which this enables).
 void X11WatchScreenSize(SDL_Window* window);
@@ -28,5 +34,11 @@ void X11WatchScreenSize(SDL_Window* window);
 bool X11ScreenSizeChange(const SDL_Event& event, SDL_Window* window, int& width, int& height);
 // Puts the window over the whole screen of that size, at its origin.
 void X11CoverScreen(SDL_Window* window, int width, int height);
+
+// Asks the window manager to show the mapped window full screen (an EWMH state request):
+// after another client mapped it again, the manager having dropped the state when the window
+// was withdrawn; or `anew`, state dropped and asked again, so that the manager fits it to a
+// screen of another size. Nothing off X11.
+void X11AskFullScreen(SDL_Window* window, bool anew);
 
 }  // namespace device

@@ -70,7 +70,7 @@ class HostTerminal final : public Terminal, private TerminalUser {
   void NoteSizeChange() { owner_.NoteSizeChange(); }
 
   bool InputIsTerminal() const override { return owner_.InputIsTerminal(); }
-  bool OutputIsTerminal() const { return owner_.OutputIsTerminal(); }
+  bool OutputIsTerminal() const override { return owner_.OutputIsTerminal(); }
   // Bytes written to the output so far.
   uint64_t BytesWritten() const { return owner_.BytesWritten(); }
   uint64_t FramesWritten() const { return presenter_.FrameCount(); }

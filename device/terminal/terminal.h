@@ -58,6 +58,8 @@ class Terminal {
 
   // Whether the input is a terminal, not a pipe or a file.
   virtual bool InputIsTerminal() const { return true; }
+  // Whether the output is a terminal, not a pipe or a file.
+  virtual bool OutputIsTerminal() const { return true; }
 
   // Mouse reports (xterm button and drag tracking, SGR encoding) on or off. Nothing asks for
   // them unless a caller does; Restore turns them off again.

@@ -40,6 +40,7 @@ class TerminalPlayer final : public Terminal {
   }
   bool KeyboardGone() override;
   bool InputIsTerminal() const override { return terminal_->InputIsTerminal(); }
+  bool OutputIsTerminal() const override { return terminal_->OutputIsTerminal(); }
   void SetMouseReporting(bool on) override { terminal_->SetMouseReporting(on); }
 
   void Restore() override { terminal_->Restore(); }

@@ -35,6 +35,7 @@ class TerminalRecorder final : public Terminal {
   }
   bool KeyboardGone() override;
   bool InputIsTerminal() const override { return terminal_.InputIsTerminal(); }
+  bool OutputIsTerminal() const override { return terminal_.OutputIsTerminal(); }
   void SetMouseReporting(bool on) override { terminal_.SetMouseReporting(on); }
 
   void Restore() override { terminal_.Restore(); }

@@ -193,7 +193,7 @@ void TerminalDisplay::Show(bool shown) {
   }
   shown_ = shown;
   if (shown) {
-    MarkAllChanged();
+    page_.MarkAllChanged();
     SendFrame();
   }
 }
@@ -221,7 +221,7 @@ void TerminalDisplay::AfterSignals() {
   if (retaken_.exchange(false)) {
     screenTaken_ = false;
     placed_ = false;
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
   if (sizeChanged_.exchange(false)) {
     if (owner_.Drawing() && screenTaken_) {
@@ -230,7 +230,7 @@ void TerminalDisplay::AfterSignals() {
     }
     Place();
     placed_ = false;
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
 }
 
@@ -284,42 +284,12 @@ void TerminalDisplay::SetMode(uint32_t width, uint32_t height) {
   placed_ = false;
   modeWidth_ = width;
   modeHeight_ = height;
-  page_.assign(static_cast<size_t>(width) * height, 0);
-  std::memset(palette_, 0, sizeof palette_);
+  page_.SetMode(width, height);
   Place();
-  MarkAllChanged();
-}
-
-void TerminalDisplay::MarkAllChanged() {
-  dirty_ = modeWidth_ != 0 && modeHeight_ != 0;
-  dirtyRect_ = PageRect{0, 0, modeWidth_, modeHeight_};
 }
 
 void TerminalDisplay::Present(const PageView& page, const PageRect& changed) {
-  if (!open_ || page.width != modeWidth_ || page.height != modeHeight_ || page.bitsPerPixel != 8 ||
-      changed.width == 0 || changed.height == 0 || changed.x >= modeWidth_ ||
-      changed.y >= modeHeight_) {
-    return;
-  }
-  const uint32_t width = std::min(changed.width, modeWidth_ - changed.x);
-  const uint32_t height = std::min(changed.height, modeHeight_ - changed.y);
-  for (uint32_t y = changed.y; y < changed.y + height; ++y) {
-    std::memcpy(page_.data() + static_cast<size_t>(y) * modeWidth_ + changed.x,
-                page.memory + static_cast<ptrdiff_t>(y) * page.pitch + changed.x, width);
-  }
-  if (page.palette != nullptr) std::memcpy(palette_, page.palette, sizeof palette_);
-  const PageRect rect{changed.x, changed.y, width, height};
-  if (dirty_) {
-    const uint32_t right = std::max(dirtyRect_.x + dirtyRect_.width, rect.x + rect.width);
-    const uint32_t bottom = std::max(dirtyRect_.y + dirtyRect_.height, rect.y + rect.height);
-    dirtyRect_.x = std::min(dirtyRect_.x, rect.x);
-    dirtyRect_.y = std::min(dirtyRect_.y, rect.y);
-    dirtyRect_.width = right - dirtyRect_.x;
-    dirtyRect_.height = bottom - dirtyRect_.y;
-  } else {
-    dirtyRect_ = rect;
-    dirty_ = true;
-  }
+  if (!open_ || !page_.Take(page, changed)) return;
   ReadInput(0);  // answers that came free the way
   SendFrame();
 }
@@ -329,31 +299,32 @@ void TerminalDisplay::SendFrame() {
     TerminalOwner::OutputLock lock(owner_);
     owner_.SendPending();
   }
-  if (!open_ || !shown_ || !dirty_ || shownWidth_ == 0 || shownHeight_ == 0) return;
+  if (!open_ || !shown_ || !page_.Unsent() || shownWidth_ == 0 || shownHeight_ == 0) return;
   TerminalOwner::OutputLock lock(owner_);
   const uint64_t now = NowMilliseconds();
   if (!owner_.Drawing() || !owner_.MayStartFrame(now)) return;
   // The changed rectangle in output pixels, grown to whole cells where the protocol needs.
-  uint32_t left = dirtyRect_.x / scale_;
-  uint32_t top = dirtyRect_.y / scale_;
-  uint32_t right = std::min(shownWidth_, (dirtyRect_.x + dirtyRect_.width + scale_ - 1) / scale_);
-  uint32_t bottom =
-      std::min(shownHeight_, (dirtyRect_.y + dirtyRect_.height + scale_ - 1) / scale_);
+  const PageRect& unsent = page_.UnsentRect();
+  uint32_t left = unsent.x / scale_;
+  uint32_t top = unsent.y / scale_;
+  uint32_t right = std::min(shownWidth_, (unsent.x + unsent.width + scale_ - 1) / scale_);
+  uint32_t bottom = std::min(shownHeight_, (unsent.y + unsent.height + scale_ - 1) / scale_);
   if (protocol_->wholeCells) {
     left = left / cellWidth_ * cellWidth_;
     top = top / cellHeight_ * cellHeight_;
     right = std::min(shownWidth_, (right + cellWidth_ - 1) / cellWidth_ * cellWidth_);
     bottom = std::min(shownHeight_, (bottom + cellHeight_ - 1) / cellHeight_ * cellHeight_);
   }
-  dirty_ = false;
+  page_.MarkSent();
   std::string& out = owner_.Frame();
   if (!screenTaken_) {
     AppendTakeScreen(out);
     screenTaken_ = true;
     placed_ = false;
   }
-  const IndexedImage whole{
-      page_.data(), static_cast<int32_t>(modeWidth_), shownWidth_, shownHeight_, scale_, palette_};
+  const IndexedImage whole{page_.Pixels(), static_cast<int32_t>(modeWidth_),
+                           shownWidth_,    shownHeight_,
+                           scale_,         page_.Palette()};
   KittyMedium medium{abilities_.kittySharedMemory};
   if (protocol_->synchronised) out += kSynchronisedStart;
   const PageRect changed{left, top, right > left ? right - left : 0,
@@ -472,7 +443,7 @@ void TerminalDisplay::TakeReply(const TerminalReply& reply) {
     // The terminal left a frame's object: the page goes again, and from now on in chunks.
     abilities_.kittySharedMemory = false;
     placed_ = false;
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
   if (open_ && (abilities_.cellWidth != cellWidth || abilities_.cellHeight != cellHeight)) {
     Place();
@@ -481,7 +452,7 @@ void TerminalDisplay::TakeReply(const TerminalReply& reply) {
       TerminalOwner::OutputLock lock(owner_);
       owner_.Send("\x1b[2J");
     }
-    MarkAllChanged();
+    page_.MarkAllChanged();
   }
 }
 
@@ -512,7 +483,7 @@ bool TerminalDisplay::WaitEvent(DisplayEvent& event, uint32_t timeoutMillisecond
     if (elapsed >= timeoutMilliseconds || owner_.OutputError() != 0) return false;
     int32_t wait = static_cast<int32_t>(timeoutMilliseconds - elapsed);
     // Changes held back for an answer that may be lost go out when it counts as lost.
-    const int32_t lost = dirty_ ? owner_.Answers().MillisecondsUntilLost(now) : -1;
+    const int32_t lost = page_.Unsent() ? owner_.Answers().MillisecondsUntilLost(now) : -1;
     if (lost >= 0 && lost < wait) wait = lost;
     ReadInput(wait);
   }

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "device/display/display.h"
+#include "device/display/page_copy.h"
 #include "device/terminal/terminal_owner.h"
 #include "device/terminal_display/image_protocol.h"
 #include "device/terminal_display/terminal_abilities.h"
@@ -89,7 +90,6 @@ class TerminalDisplay final : public Display, private TerminalUser {
   void TakePointer(const MouseEvent& mouse);
   // Where the mode goes: the cell size, the scale and the size shown.
   void Place();
-  void MarkAllChanged();
   // Sends what changed when the terminal keeps up.
   void SendFrame();
   // Takes up what the signal handlers noted: the terminal taken again, a new size.
@@ -118,10 +118,7 @@ class TerminalDisplay final : public Display, private TerminalUser {
   uint32_t scale_ = 1;
   uint32_t shownWidth_ = 0;  // the image's size in output pixels
   uint32_t shownHeight_ = 0;
-  std::vector<uint8_t> page_;
-  PaletteColour palette_[256] = {};
-  bool dirty_ = false;
-  PageRect dirtyRect_;
+  PageCopy page_;
   bool placed_ = false;      // kitty: the image is there to be edited
   uint8_t buttonsHeld_ = 0;  // by the pointer reports so far
   uint64_t frames_ = 0;

@@ -14,7 +14,9 @@
 ///     lib/console/win32/console_win32.h: ScreenColumns, ScreenRows, ApplyAttribute,
 ///     SetCursorCell, GetCursorCell, CatchBreak.
 
-#include "karn/runtime.h"
+#include "karn/runtime.h"  // first: it tells a compiler without C++20 so
+#if __cplusplus >= 202002L
 #include "lib/console/console.h"
 #include "lib/console/os2/console_os2.h"
 #include "lib/console/win32/console_win32.h"
+#endif

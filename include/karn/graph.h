@@ -5,8 +5,9 @@
 /// the mouse. A program calls StartGraphicsLibrary after StartRuntime, then
 /// OpenGraphicsMode; keys come through the console module (karn/console.h).
 
-#include "karn/console.h"
+#include "karn/console.h"  // first: karn/runtime.h, which tells a compiler without C++20 so
 #include "karn/runtime.h"
+#if __cplusplus >= 202002L
 #include "lib/graph/builtin_fonts.h"
 #include "lib/graph/colours.h"
 #include "lib/graph/display_mode.h"
@@ -17,4 +18,6 @@
 #include "lib/graph/pixel_routines.h"
 #include "lib/graph/pixel_transfers.h"
 #include "lib/graph/seed_fill.h"
+#include "lib/graph/text_drawing.h"
 #include "lib/graph/text_settings.h"
+#endif

@@ -9,7 +9,7 @@
 namespace karn {
 
 // Start-up of the graphics library: no mode, the DirectDraw object created, the default
-// font and alignment selected.
+// font and alignment selected. Result 0.
 void StartGraphicsLibrary();
 
 // Opens width x height at bitsPerPixel (an open mode is closed first). ResultCode: 0 open,
@@ -18,17 +18,19 @@ void StartGraphicsLibrary();
 void OpenGraphicsMode(int32_t width, int32_t height, int32_t bitsPerPixel);
 
 // Destroys the window (its WM_DESTROY makes a fresh DirectDraw object), frees the saved page
-// images and leaves drawing with the stubs and no pages.
+// images and leaves drawing with the stubs and no pages: drawing calls then give result 1.
 void CloseGraphicsMode();
 
-// Both pages filled with colour value 0; page 0 active.
+// Both pages filled with colour value 0; page 0 active. Result 0.
 void ClearPages();
 
-// Pattern 0 to 12: FillColour = colour (filling is always solid). Above 12: ResultCode 5.
+// Pattern 0 to 12: FillColour = colour (filling is always solid). Above 12: result 5 and
+// nothing changes.
 void SelectFillPattern(uint32_t pattern, uint32_t colour);
 
 // What every mode set applies: standard colours, the palette (8 bits), full-screen viewport,
 // solid thin lines, white drawing, black fill and background, no keying, font and alignment.
+// Result 0.
 void ApplyDrawingDefaults();
 
 }  // namespace karn

@@ -37,6 +37,10 @@ void RestoreDrawingState() {
   stateSaved = false;
 }
 
+bool DrawingStateSaved() {
+  return stateSaved;
+}
+
 void ForgetDrawingState() {
   stateSaved = false;
 }

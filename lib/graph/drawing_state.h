@@ -10,6 +10,8 @@ namespace karn {
 void SaveDrawingState();
 void DisableDrawing();
 void RestoreDrawingState();
+// Whether a state is put aside (drawing is disabled).
+bool DrawingStateSaved();
 // Forgets a state put aside (the mode it belongs to was closed).
 void ForgetDrawingState();
 

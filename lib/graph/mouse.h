@@ -2,7 +2,8 @@
 // Mouse services for both back ends, chosen at every call by GraphicsActive: in a graphics
 // mode the system pointer gives the position and the window procedure keeps the buttons; in
 // a console the console reader keeps both (character cells times 8). The library's own
-// pointer arrow is drawn by the program with DrawPointer.
+// pointer arrow is drawn by the program with DrawPointer. The mouse services leave the
+// result (QueryResult) as it was, but DrawPointer, which gives DrawBlock's.
 
 #include <array>
 #include <cstdint>

@@ -41,13 +41,17 @@ void NotInitialisedStub(int32_t offset, int32_t y, int32_t count, const uint8_t*
 void NotInitialisedStub(int32_t offset, int32_t y, int32_t count, uint8_t* destination);
 void NotInitialisedStub(int32_t x1, int32_t x2, int32_t y);
 
-// pixelWrite gets the member for (op, BytesPerPixel) and spanWrite the span member for op.
-// op above 3: ResultCode 5 and nothing changes. Without a page to draw on (no mode, or
-// drawing disabled) the stubs stay and ResultCode is 1.
+// How drawing combines its colours with the page from now on, byte for byte: Copy, Xor
+// (drawing the same twice gives the page back), Or or And (pixelWrite gets the member for
+// op and the depth, spanWrite the span member for op). Result 0; op above 3: 5 and nothing
+// changes. Without a page to draw on (no mode, or drawing disabled) the stubs stay and the
+// result is 1.
 void SelectWriteOp(uint32_t op);
 
-// Records KeyColour; spanWrite gets the keyed member for BytesPerPixel when `on`, the copy
-// span member otherwise. pixelWrite is not touched. Without a page, as SelectWriteOp.
+// With `on`, the row, block and image transfers (DrawRow, DrawBlock, DrawImage) leave the
+// pixels whose source is keyColour, from now on; without it they copy (spanWrite gets the
+// keyed member for the depth, or the copy span member; pixelWrite is not touched). Result 0;
+// without a page, as SelectWriteOp.
 void SelectSpanKeying(uint8_t on, uint32_t keyColour);
 
 }  // namespace karn

@@ -1,6 +1,6 @@
 #pragma once
-// The selected built-in font and the text direction and alignment, recorded for a text
-// renderer.
+// The selected built-in font and the text direction and alignment, which DrawText
+// (text_drawing.h) draws with.
 
 #include <cstdint>
 
@@ -18,11 +18,13 @@ struct TextAlignmentSetting {
 };
 extern TextAlignmentSetting TextAlignment;
 
-// font 0 (8 x 8), 1 (8 x 14), 2 (8 x 16) or -1 (keep); direction 0 or 1. A bad font: ResultCode
-// 5 and nothing changes; a bad direction: ResultCode 5 with the font already selected.
+// font 0 (8 x 8), 1 (8 x 14), 2 (8 x 16) or -1 (keep); direction 0 (across) or 1 (upward).
+// Result 0; a bad font: 5 and nothing changes; a bad direction: 5 with the font already
+// selected.
 void SelectFont(int32_t font, int32_t direction);
 
-// Both 0 to 2, else ResultCode 5 and nothing changes.
+// Where DrawText puts its point on the text: horizontal 0 left, 1 middle, 2 right; vertical 0
+// bottom, 1 middle, 2 top. Result 0; either above 2: 5 and nothing changes.
 void SelectTextAlignment(uint32_t horizontal, uint32_t vertical);
 
 }  // namespace karn

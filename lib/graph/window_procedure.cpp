@@ -34,6 +34,8 @@ constexpr ExtendedKey kExtendedKeys[] = {
 void OnActivation(win32::WPARAM wParam) {
   if (!GraphicsActive) return;
   if (wParam == 0) {
+    // A second loss from inside the wait finds drawing disabled and the pages kept.
+    if (!DrawingStateSaved()) KeepPagesAsLeft();
     SaveDrawingState();
     DisableDrawing();
     AppActive = false;
@@ -81,10 +83,8 @@ void TranslateKeyDown(uint8_t virtualKey) {
 void WaitUntilReactivated() {
   while (!AppActive) {
     win32::MSG message{};
-    // A quit request (SIGTERM from the session, say) ends the program here as it does in the
-    // key test: taken and dropped, it would be lost, and the program could not be ended
-    // while it is away.
-    if (!win32::GetMessageA(&message, nullptr, 0, 0)) HaltOnBreak();
+    // A quit message does not end the wait (a second quit signal ends the program).
+    win32::GetMessageA(&message, nullptr, 0, 0);
     win32::TranslateMessage(&message);
     win32::DispatchMessageA(&message);
   }
@@ -103,8 +103,7 @@ win32::LRESULT GraphicsWindowProc(win32::HWND window, win32::UINT message, win32
       }
       return 0;
     case win32::WM_SIZE:
-      if (ModeWasSet && SavedPageImages[0] != nullptr && wParam == win32::SIZE_RESTORED &&
-          AppActive) {
+      if (ModeWasSet && PagesLeftAreKept() && wParam == win32::SIZE_RESTORED && AppActive) {
         RestoreBothPages();
       }
       return 0;

@@ -37,8 +37,8 @@ void PushKeyByte(uint8_t code);
 // Ends the program with exit code 255, the mode left open.
 [[noreturn]] void HaltOnBreak();
 
-// Gets, translates and dispatches messages until AppActive is true; a quit message halts
-// with exit code 255.
+// Gets, translates and dispatches messages until AppActive is true; a quit message does not
+// end the wait.
 void WaitUntilReactivated();
 
 }  // namespace karn

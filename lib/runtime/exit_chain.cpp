@@ -1,5 +1,8 @@
 #include "lib/runtime/exit_chain.h"
 
+#include <cstdio>
+#include <iostream>
+
 #include "lib/runtime/flavour.h"
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/process_end.h"
@@ -10,6 +13,21 @@ namespace karn {
 
 ExitProcedure ExitProcedureSlot = nullptr;
 int32_t ExitCode = 0;
+
+namespace {
+
+// What the program wrote through the C and C++ streams of its own and they still hold: the
+// process ends through the flavour's exit service, not through the C library's exit, which
+// would flush them (exit would also destroy what a thread still running may use).
+void FlushProgramStreams() {
+  std::cout.flush();
+  std::clog.flush();
+  std::wcout.flush();
+  std::wclog.flush();
+  std::fflush(nullptr);
+}
+
+}  // namespace
 
 void RunExitProcedures() {
   while (ExitProcedureSlot != nullptr) {
@@ -23,6 +41,7 @@ __attribute__((noinline)) void Halt(int32_t exitCode) {
   EnterProcessEnd();
   ExitCode = exitCode;
   RunExitProcedures();
+  FlushProgramStreams();
   // What the system still holds of the output goes out now, and a failure is reported like
   // that of any output statement.
   if (StandardOutput.mode == ChannelMode::Output) {

@@ -20,9 +20,10 @@ constexpr int32_t kExitNormal = 0;
 constexpr int32_t kExitRunError = 4;
 constexpr int32_t kExitBreak = 255;
 
-// Stores the exit code, runs the exit procedures and ends the process with ExitCode (which
-// an exit procedure may have changed). A halt from an exit procedure stores its code and
-// lets the remaining procedures run.
+// Stores the exit code, runs the exit procedures, flushes the program's own C and C++
+// streams (printf, std::cout) and ends the process with ExitCode (which an exit procedure may
+// have changed). A halt from an exit procedure stores its code and lets the remaining
+// procedures run.
 [[noreturn]] void Halt(int32_t exitCode);
 
 // Takes the procedure out of the slot, empties the slot and calls it, until the slot stays

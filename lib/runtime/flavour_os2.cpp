@@ -4,16 +4,11 @@
 #include <string>
 
 #include "lib/runtime/flavour.h"
-#include "lib/runtime/flavour_mark.h"
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/number_format.h"
 #include "lib/runtime/run_error.h"
 #include "platform/os2/doscalls.h"
 #include "platform/os2/exception_services.h"
-
-// The OS/2 flavour's mark, and the symbol each flavour defines (flavour_mark.h).
-const char karn_flavour_os2 = 0;
-const char karn_program_links_both_the_os2_and_the_win32_flavour = 0;
 
 namespace karn::flavour {
 namespace {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "lib/runtime/flavour.h"
-#include "lib/runtime/flavour_mark.h"
 #include "lib/runtime/io_check.h"
 #include "lib/runtime/startup.h"
 #include "lib/runtime/text_channel.h"
@@ -17,10 +16,6 @@ namespace karn {
 WindowSystemCalls WindowSystemTable = {};
 
 }  // namespace karn
-
-// The Win32 flavour's mark, and the symbol each flavour defines (flavour_mark.h).
-const char karn_flavour_win32 = 0;
-const char karn_program_links_both_the_os2_and_the_win32_flavour = 0;
 
 namespace karn::flavour {
 namespace {

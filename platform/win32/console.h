@@ -6,7 +6,9 @@
 // One screen buffer, as large as the device's screen, and one input buffer. The console
 // services take the process's standard handles: GetStdHandle(STD_OUTPUT_HANDLE) or
 // STD_ERROR_HANDLE for the screen buffer, STD_INPUT_HANDLE for the input; any other handle
-// fails with ERROR_INVALID_HANDLE.
+// fails with ERROR_INVALID_HANDLE. When the device's output is no console (standard output is
+// a pipe or a file) there is no screen buffer: the screen buffer services fail with
+// ERROR_INVALID_HANDLE on every handle, and WriteFile writes to standard output unchanged.
 //
 // Output. With ENABLE_PROCESSED_OUTPUT, BEL rings, BS moves left (not past column 0), TAB
 // moves to the next multiple of 8 writing blanks, LF goes to the start of the next line and
@@ -186,7 +188,8 @@ BOOL GetNumberOfConsoleMouseButtons(DWORD* buttons);
 
 // --- Between the console and the rest of kernel32 ---
 
-// Whether a handle is the console input, or the screen buffer.
+// Whether a handle is the console input, or the screen buffer (there is none while the
+// device's output is no console).
 bool IsConsoleInputHandle(HANDLE handle);
 bool IsConsoleOutputHandle(HANDLE handle);
 

@@ -42,6 +42,8 @@ class ConsoleDevice {
   virtual void FlushInput() = 0;
   // Whether the input comes from a console (a terminal), not from a pipe or a file.
   virtual bool InputIsConsole() const = 0;
+  // Whether the output goes to a console (a terminal), not to a pipe or a file.
+  virtual bool OutputIsConsole() const = 0;
   // Mouse records wanted or not (the input mode's ENABLE_MOUSE_INPUT).
   virtual void SetMouseInput(bool on) = 0;
   virtual DWORD MouseButtons() const = 0;

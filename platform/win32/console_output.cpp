@@ -136,8 +136,10 @@ void ResetConsoleState() {
   if (FileObject* output = StandardOutputObject()) output->consoleWrite = nullptr;
 }
 
+// Output to a pipe or a file is no screen buffer's: what is written there goes unchanged.
 bool IsConsoleOutputHandle(HANDLE handle) {
-  return handle == GetStdHandle(STD_OUTPUT_HANDLE) || handle == GetStdHandle(STD_ERROR_HANDLE);
+  return (handle == GetStdHandle(STD_OUTPUT_HANDLE) || handle == GetStdHandle(STD_ERROR_HANDLE)) &&
+         CurrentConsoleDevice().OutputIsConsole();
 }
 
 BOOL SetConsoleActiveScreenBuffer(HANDLE output) {
@@ -184,30 +186,26 @@ BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
 }
 
 BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
+  const bool input = IsConsoleInputHandle(console);
+  if (!input && !IsConsoleOutputHandle(console)) return Fail(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
-  if (IsConsoleInputHandle(console)) {
-    *mode = ConsoleSettings().inputMode;
-  } else if (IsConsoleOutputHandle(console)) {
-    *mode = ConsoleSettings().outputMode;
-  } else {
-    return Fail(ERROR_INVALID_HANDLE);
-  }
+  *mode = input ? ConsoleSettings().inputMode : ConsoleSettings().outputMode;
   return TRUE;
 }
 
 BOOL SetConsoleMode(HANDLE console, DWORD mode) {
+  const bool input = IsConsoleInputHandle(console);
+  if (!input && !IsConsoleOutputHandle(console)) return Fail(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> lock(ConsoleScreenLock());
   ConsoleState& state = ConsoleSettings();
-  if (IsConsoleInputHandle(console)) {
+  if (input) {
     const bool mouse = (mode & ENABLE_MOUSE_INPUT) != 0;
     if (mouse != ((state.inputMode & ENABLE_MOUSE_INPUT) != 0)) {
       CurrentConsoleDevice().SetMouseInput(mouse);
     }
     state.inputMode = mode;
-  } else if (IsConsoleOutputHandle(console)) {
-    state.outputMode = mode;
   } else {
-    return Fail(ERROR_INVALID_HANDLE);
+    state.outputMode = mode;
   }
   return TRUE;
 }

@@ -98,6 +98,17 @@ void TerminalConsole::WaitWhileFlushing(std::unique_lock<std::mutex>& lock) {
 }
 
 bool TerminalConsole::WaitInput(int32_t timeoutMs) {
+  if (!keyboard_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto cancelled = [&] { return cancelled_; };
+    if (timeoutMs < 0) {
+      changed_.wait(lock, cancelled);
+    } else {
+      changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), cancelled);
+    }
+    cancelled_ = false;
+    return false;
+  }
   {
     std::unique_lock<std::mutex> lock(mutex_);
     WaitWhileFlushing(lock);
@@ -111,7 +122,18 @@ bool TerminalConsole::WaitInput(int32_t timeoutMs) {
   return ready;
 }
 
+void TerminalConsole::CancelWait() {
+  if (keyboard_) {
+    terminal_.CancelWait();
+    return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  cancelled_ = true;
+  changed_.notify_all();
+}
+
 bool TerminalConsole::TakeRecord(INPUT_RECORD& record) {
+  if (!keyboard_) return false;
   std::unique_lock<std::mutex> lock(mutex_);
   WaitWhileFlushing(lock);
   device::InputEvent event;
@@ -126,6 +148,7 @@ bool TerminalConsole::TakeRecord(INPUT_RECORD& record) {
 }
 
 void TerminalConsole::FlushInput() {
+  if (!keyboard_) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     flushing_ = true;

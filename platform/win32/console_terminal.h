@@ -12,6 +12,11 @@
 // Output from any thread reaches the terminal: Present shows changes at the terminal's frame
 // rate, and what a skipped frame left behind is shown by a thread of the console's own a
 // frame time later.
+//
+// A terminal whose input is no terminal reads the program's own standard input (a pipe or a
+// file), which the program reads as the file it is: the console then has no input records,
+// and a wait for them ends only when it is cancelled or times out. Likewise a terminal whose
+// output is no terminal is no screen buffer (OutputIsConsole).
 
 #include <condition_variable>
 #include <deque>
@@ -24,7 +29,8 @@ namespace win32 {
 
 class TerminalConsole final : public ConsoleDevice {
  public:
-  explicit TerminalConsole(device::Terminal& terminal) : terminal_(terminal) {}
+  explicit TerminalConsole(device::Terminal& terminal)
+      : terminal_(terminal), keyboard_(terminal.InputIsTerminal()) {}
 
   int Columns() const override { return terminal_.Screen().Columns(); }
   int Rows() const override { return terminal_.Screen().Rows(); }
@@ -41,9 +47,10 @@ class TerminalConsole final : public ConsoleDevice {
 
   bool WaitInput(int32_t timeoutMs) override;
   bool TakeRecord(INPUT_RECORD& record) override;
-  void CancelWait() override { terminal_.CancelWait(); }
+  void CancelWait() override;
   void FlushInput() override;
-  bool InputIsConsole() const override { return terminal_.InputIsTerminal(); }
+  bool InputIsConsole() const override { return keyboard_; }
+  bool OutputIsConsole() const override { return terminal_.OutputIsTerminal(); }
   void SetMouseInput(bool on) override;
   DWORD MouseButtons() const override { return 3; }
 
@@ -52,12 +59,14 @@ class TerminalConsole final : public ConsoleDevice {
   void ShowLateChanges();
 
   device::Terminal& terminal_;
+  const bool keyboard_;  // the terminal's input is a terminal: records come from it
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<INPUT_RECORD> records_;  // made from a terminal event, not taken yet
   bool flushing_ = false;
   int waiters_ = 0;  // threads in the terminal's wait
   bool mouse_ = false;
+  bool cancelled_ = false;  // without a keyboard: a cancel that no wait has seen yet
 
   std::mutex presentMutex_;
   std::condition_variable presented_;

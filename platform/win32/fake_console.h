@@ -37,6 +37,7 @@ class FakeConsole final : public ConsoleDevice {
   void SetMouseInput(bool on) override;
   DWORD MouseButtons() const override { return mouseButtons_; }
   bool InputIsConsole() const override { return inputIsConsole_; }
+  bool OutputIsConsole() const override { return outputIsConsole_; }
 
   // --- Scripting ---
   void PushRecord(const INPUT_RECORD& record);
@@ -49,6 +50,8 @@ class FakeConsole final : public ConsoleDevice {
   void SetMouseButtons(DWORD buttons) { mouseButtons_ = buttons; }
   // Input from a pipe or a file rather than a console.
   void SetInputIsConsole(bool console) { inputIsConsole_ = console; }
+  // Output to a pipe or a file rather than a console.
+  void SetOutputIsConsole(bool console) { outputIsConsole_ = console; }
 
   // Waits until every scripted record has been taken and a thread waits for input again,
   // so that what it did with the records is done. Aborts the test program after 10 seconds.
@@ -72,6 +75,7 @@ class FakeConsole final : public ConsoleDevice {
   int presents_ = 0;
   DWORD mouseButtons_ = 3;
   bool inputIsConsole_ = true;
+  bool outputIsConsole_ = true;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

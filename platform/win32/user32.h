@@ -164,6 +164,9 @@ constexpr BYTE VK_OEM_4 = 0xDB;       // [ {
 constexpr BYTE VK_OEM_5 = 0xDC;       // \ |
 constexpr BYTE VK_OEM_6 = 0xDD;       // ] }
 constexpr BYTE VK_OEM_7 = 0xDE;       // ' "
+constexpr BYTE VK_ABNT_C1 = 0xC1;     // Brazilian / ?
+constexpr BYTE VK_OEM_102 = 0xE2;     // the 102nd key
+constexpr BYTE VK_APPS = 0x5D;        // Menu
 
 // Class styles, window styles, ShowWindow commands.
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -229,8 +232,8 @@ int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD langu
 constexpr int kExitBreak = 255;
 
 // A quit requested from outside (SIGINT, SIGTERM, SIGHUP): posts WM_QUIT (exit code
-// kExitBreak); a second request while that WM_QUIT is still unread ends the process at once
-// with kExitBreak, the display and the terminal given back. Async-signal-safe.
+// kExitBreak); a second request, whether that WM_QUIT was read or not, ends the process at
+// once with kExitBreak, the display and the terminal given back. Async-signal-safe.
 void RequestQuitFromSignal();
 
 // Makes RequestQuitFromSignal the handler of SIGINT, SIGTERM and SIGHUP (windowed programs).

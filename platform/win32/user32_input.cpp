@@ -3,6 +3,8 @@
 
 #include "platform/win32/user32_input.h"
 
+#include <optional>
+
 #include "platform/win32/user32_keys.h"
 #include "platform/win32/user32_pointer.h"
 #include "platform/win32/user32_queue.h"
@@ -21,8 +23,11 @@ using device::DisplayEventKind;
 struct HeldInput {
   bool keyDown[256] = {};
   uint16_t modifiers = 0;
-  bool awaitingText = false;  // a key of another layout: its character comes as text
   WPARAM buttons = 0;
+  // Buttons whose press was posted since the program last found its queue empty.
+  WPARAM pressesUnseen = 0;
+  // The last event was a key-down without the text it typed (a host that hands it apart).
+  bool textMayFollowKey = false;
 };
 
 HeldInput held;
@@ -38,15 +43,28 @@ WPARAM MouseKeyState() {
   return state;
 }
 
+// The characters a key-down makes: control codes with Ctrl, and the keys of control
+// characters (Enter, Tab, Esc, Backspace) the same on every layout; else what the user's
+// layout typed where the host says, and the US layout's character where it does not.
+keyboard::KeyCharacters Typed(const DisplayEvent& event, BYTE virtualKey, uint16_t modifiers) {
+  keyboard::KeyCharacters characters;
+  const std::optional<uint8_t> us = keyboard::UsCharacter(virtualKey, modifiers);
+  const uint16_t base = keyboard::UsBaseCharacter(virtualKey);
+  const bool controlKey = base != 0 && base < 0x20;
+  if (event.typedByLayout && (modifiers & device::kModCtrl) == 0 && !controlKey) {
+    return keyboard::CodePageCharacters(event.text);
+  }
+  if (us) characters.Add(*us);
+  return characters;
+}
+
 void PostKey(const DisplayEvent& event) {
   const bool down = event.kind == DisplayEventKind::KeyDown;
   keyboard::KeyIdentity key =
       keyboard::IdentifyKey(event.usage, (event.modifiers & device::kModNum) != 0);
   if (key.virtualKey == 0) return;
-  // Another layout: letters take their virtual key from the layout's character.
-  const bool otherLayout = event.layoutCharacter != 0 && event.layoutCharacter < 0x80 &&
-                           event.layoutCharacter != keyboard::UsBaseCharacter(key.virtualKey);
-  if (otherLayout && event.layoutCharacter >= 'a' && event.layoutCharacter <= 'z') {
+  // Letters take their virtual keys from the layout: Ctrl+A is where the layout has its A.
+  if (event.layoutCharacter >= 'a' && event.layoutCharacter <= 'z') {
     key.virtualKey = static_cast<BYTE>(event.layoutCharacter - 'a' + 'A');
   }
   // Ctrl+Pause is Ctrl+Break.
@@ -58,39 +76,32 @@ void PostKey(const DisplayEvent& event) {
     modifiers = down ? modifiers | device::kModAlt : modifiers & ~device::kModAlt;
   }
   held.modifiers = modifiers;
-  const bool alt = (modifiers & device::kModAlt) != 0;
-  const bool ctrl = (modifiers & device::kModCtrl) != 0;
+  // AltGr is Ctrl+Alt, as on the PC: a key typed with it is no system key.
+  const bool altGr = (modifiers & device::kModAltGr) != 0;
+  const bool alt = (modifiers & device::kModAlt) != 0 || altGr;
+  const bool ctrl = (modifiers & device::kModCtrl) != 0 || altGr;
   const bool wasDown = held.keyDown[key.virtualKey];
   held.keyDown[key.virtualKey] = down;
   const bool system =
       (alt && !ctrl) || key.virtualKey == VK_F10 || (key.virtualKey == VK_MENU && !ctrl);
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  uint16_t character = 0;
-  held.awaitingText = false;
-  if (down) {
-    if (otherLayout && !ctrl && !alt && event.layoutCharacter >= 0x20) {
-      held.awaitingText = true;  // the text event brings the layout's character
-    } else {
-      character = keyboard::UsCharacter(key.virtualKey, modifiers);
-    }
-  }
   Post(InputWindow(), message, key.virtualKey,
-       keyboard::KeyMessageParameter(key, alt, down ? wasDown : true, !down), character);
+       keyboard::KeyMessageParameter(key, alt, down ? wasDown : true, !down),
+       down ? Typed(event, key.virtualKey, modifiers) : keyboard::KeyCharacters{});
+  held.textMayFollowKey = down && !event.typedByLayout;
 }
 
-// The character of a key on another layout: the text it made, when it fits one byte.
+// Text from the host's layout. Right after a key-down of a host that hands the text apart
+// (a browser's key, then what it typed) it is that key's characters; otherwise it came
+// without a key (an input method's), each character a message of its own.
 void PostText(const DisplayEvent& event) {
-  if (!held.awaitingText) return;
-  held.awaitingText = false;
-  const auto* text = reinterpret_cast<const unsigned char*>(event.text);
-  uint32_t code = text[0];
-  if (code >= 0xC0 && code < 0xE0 && (text[1] & 0xC0) == 0x80) {
-    code = ((code & 0x1F) << 6) | (text[1] & 0x3F);
-  } else if (code >= 0x80) {
-    return;
+  const keyboard::KeyCharacters characters = keyboard::CodePageCharacters(event.text);
+  const bool ofTheKey = held.textMayFollowKey && SetCharactersOfUnreadKeyDown(characters);
+  held.textMayFollowKey = false;
+  if (ofTheKey) return;
+  for (int i = 0; i < characters.count; ++i) {
+    Post(InputWindow(), WM_CHAR, characters.codes[i], 1);
   }
-  if (code == 0 || code > 0xFF) return;
-  Post(InputWindow(), WM_CHAR, code, 1);
 }
 
 struct ButtonMessages {
@@ -114,6 +125,7 @@ ButtonMessages MessagesOf(device::PointerButton button) {
 void PostButton(device::PointerButton button, bool down, POINT position) {
   const ButtonMessages messages = MessagesOf(button);
   held.buttons = down ? held.buttons | messages.bit : held.buttons & ~messages.bit;
+  if (down) held.pressesUnseen |= messages.bit;
   Post(InputWindow(), down ? messages.down : messages.up, MouseKeyState(),
        PointParameter(position));
 }
@@ -141,8 +153,18 @@ void FollowHostButtons(uint8_t hostButtons) {
 
 }  // namespace
 
+bool WaitsForALook(const DisplayEvent& event) {
+  return event.kind == DisplayEventKind::ButtonUp &&
+         (held.pressesUnseen & MessagesOf(event.button).bit) != 0;
+}
+
+void ProgramLooked() {
+  held.pressesUnseen = 0;
+}
+
 void PostDeviceEvent(const DisplayEvent& event) {
   HWND window = InputWindow();
+  if (event.kind != DisplayEventKind::TextInput) held.textMayFollowKey = false;
   switch (event.kind) {
     case DisplayEventKind::KeyDown:
     case DisplayEventKind::KeyUp:
@@ -157,7 +179,8 @@ void PostDeviceEvent(const DisplayEvent& event) {
       PostPointer(event);
       break;
     case DisplayEventKind::FocusLost:
-      for (bool& down : held.keyDown) down = false;
+      for (bool& down : held.keyDown) down = false;  // let go in another window, as it may be
+      held.modifiers = 0;
       FollowHostButtons(event.buttonsHeld);
       Post(window, WM_NCACTIVATE, FALSE, 0);
       Post(window, WM_ACTIVATE, WA_INACTIVE, 0);

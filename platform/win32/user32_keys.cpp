@@ -1,5 +1,8 @@
 #include "platform/win32/user32_keys.h"
 
+#include "device/charset/cp437.h"
+#include "device/charset/utf8.h"
+
 namespace win32::keyboard {
 namespace {
 
@@ -32,32 +35,42 @@ static_assert(VK_OEM_1 == vk::kSemicolon && VK_OEM_PLUS == vk::kEquals &&
               VK_OEM_PERIOD == vk::kPeriod && VK_OEM_2 == vk::kSlash && VK_OEM_3 == vk::kGrave &&
               VK_OEM_4 == vk::kLeftBracket && VK_OEM_5 == vk::kBackslash &&
               VK_OEM_6 == vk::kRightBracket && VK_OEM_7 == vk::kApostrophe);
+static_assert(VK_OEM_102 == vk::kNonUsBackslash && VK_APPS == vk::kApplication &&
+              VK_ABNT_C1 == vk::kInternational1 && VK_OEM_5 == vk::kInternational3);
 
 bool IsLetter(const PcKey& key) {
   return key.character >= 'a' && key.character <= 'z';
 }
 
-// What Ctrl makes of the key's character: the control codes of letters and [ \ ], a line
-// feed for Enter, DEL for Backspace; Esc, space and the keypad keep theirs; 0 for the rest.
-uint16_t CtrlCharacter(const PcKey& key) {
+// What Ctrl makes of the key's character: the control codes of letters, of [ \ ] and of the
+// keys of @ ^ _ (2, 6 and -), a line feed for Enter, DEL for Backspace; Esc, space and the
+// keypad keep theirs; none for the rest.
+std::optional<uint8_t> CtrlCharacter(const PcKey& key) {
   const char c = key.character;
-  if (IsLetter(key)) return static_cast<uint16_t>(c - 'a' + 1);
+  if (IsLetter(key)) return static_cast<uint8_t>(c - 'a' + 1);
+  if (device::IsKeypadKey(key)) return static_cast<uint8_t>(c);
   switch (c) {
     case '[':
     case '\\':
     case ']':
-      return static_cast<uint16_t>(c & 0x1F);
+      return static_cast<uint8_t>(c & 0x1F);
+    case '2':  // Ctrl+@
+      return 0x00;
+    case '6':  // Ctrl+^
+      return 0x1E;
+    case '-':  // Ctrl+_
+      return 0x1F;
     case '\r':
       return '\n';
     case '\b':
       return 0x7F;
     case '\x1B':
     case ' ':
-      return static_cast<uint16_t>(c);
+      return static_cast<uint8_t>(c);
     default:
       break;
   }
-  return device::IsKeypadKey(key) ? static_cast<uint16_t>(c) : 0;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -69,14 +82,35 @@ KeyIdentity IdentifyKey(uint16_t usage, bool numLock) {
                      key->grey};
 }
 
-uint16_t UsCharacter(BYTE vk, uint16_t modifiers) {
+std::optional<uint8_t> UsCharacter(BYTE vk, uint16_t modifiers) {
   if (vk == VK_CANCEL) return 3;
   const PcKey* key = device::PcKeyWithVirtualKey(vk);
-  if (key == nullptr) return 0;
+  if (key == nullptr) return std::nullopt;
   if ((modifiers & device::kModCtrl) != 0) return CtrlCharacter(*key);
   bool shift = (modifiers & device::kModShift) != 0;
   if (IsLetter(*key) && (modifiers & device::kModCaps) != 0) shift = !shift;
-  return static_cast<uint16_t>(static_cast<unsigned char>(shift ? key->shifted : key->character));
+  const char c = shift ? key->shifted : key->character;
+  if (c == 0) return std::nullopt;
+  return static_cast<uint8_t>(c);
+}
+
+KeyCharacters CodePageCharacters(std::string_view typed) {
+  KeyCharacters characters;
+  while (!typed.empty()) {
+    char32_t code = 0;
+    size_t length = device::DecodeUtf8(typed, code);
+    uint8_t character = '?';
+    if (length == 0) {
+      length = 1;  // a byte that is no UTF-8
+    } else if (code < 0x20 || code == 0x7F) {
+      character = static_cast<uint8_t>(code);  // a control code, not the glyph of one
+    } else {
+      device::UnicodeToCp437(code, character);
+    }
+    characters.Add(character);
+    typed.remove_prefix(length);
+  }
+  return characters;
 }
 
 uint16_t UsBaseCharacter(BYTE vk) {

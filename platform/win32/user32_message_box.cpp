@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "device/display/display.h"
+#include "device/process/host_signals.h"
 #include "device/process/process.h"
 #include "platform/win32/user32.h"
 
@@ -16,7 +17,13 @@ int MessageBoxExA(HWND, LPCSTR text, LPCSTR caption, UINT, WORD) {
   device::WriteToHostErrorStream(": ", 2);
   device::WriteToHostErrorStream(text, length);
   if (length == 0 || text[length - 1] != '\n') device::WriteToHostErrorStream("\n", 1);
-  if (device::Display* display = device::DisplayInUse()) display->ShowMessageBox(caption, text);
+  if (device::Display* display = device::DisplayInUse()) {
+    // While the user is asked, a second quit signal ends the program, also on its way out,
+    // where the quit signals are held.
+    const bool held = device::LetCaughtSignalsThrough();
+    display->ShowMessageBox(caption, text);
+    if (held) device::HoldCaughtSignals();
+  }
   return IDOK;
 }
 

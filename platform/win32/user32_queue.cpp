@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "device/clock/clock.h"
 #include "device/clock/program_clock.h"
@@ -22,11 +23,10 @@ namespace {
 // presenter's quiet look interval).
 constexpr uint32_t kLongestWaitMilliseconds = 100;
 
-// A posted message and, for a key-down, the character TranslateMessage makes of it (0 for
-// none).
+// A posted message and, for a key-down, the characters TranslateMessage makes of it.
 struct QueuedMessage {
   MSG message;
-  uint16_t character;
+  keyboard::KeyCharacters characters;
 };
 
 struct MessageQueue {
@@ -36,6 +36,9 @@ struct MessageQueue {
   int quitCode = 0;
   QueuedMessage lastTaken{};
   int emptyPeeks = 0;
+  // A device event that waits for the program to look first (WaitsForALook), and with it
+  // every event after it, still on the device.
+  std::optional<device::DisplayEvent> kept;
 };
 
 // Never destroyed: a message call may still come while the process ends.
@@ -97,36 +100,72 @@ uint32_t UntilNextFrame() {
 }
 
 // Reads the display device's pending events into the queue; with a timeout, waits up to it
-// for the first one. Answers whether an event came.
+// for the first one. Answers whether an event came. An event that waits for the program to
+// look first (user32_input.h) holds back every event after it.
 bool PumpDevice(uint32_t timeoutMilliseconds) {
   device::Display& display = window_system::Display();
-  device::DisplayEvent event;
+  MessageQueue& queue = Queue();
   if (!display.IsOpen()) {
+    queue.kept.reset();  // the window it was for has gone
     // No window: nothing can come but a quit from a signal, which the caller looks for.
     if (timeoutMilliseconds > 0) device::CurrentClock().SleepMilliseconds(timeoutMilliseconds);
     return false;
   }
-  bool came = false;
-  if (timeoutMilliseconds > 0) {
-    if (!display.WaitEvent(event, timeoutMilliseconds)) return false;
+  // Posts an event unless it waits for a look; then it is kept, and reading stops.
+  auto post = [&queue](const device::DisplayEvent& event) {
+    if (WaitsForALook(event)) {
+      queue.kept = event;
+      return false;
+    }
     PostDeviceEvent(event);
+    return true;
+  };
+  bool came = false;
+  if (queue.kept) {
+    if (WaitsForALook(*queue.kept)) return false;
+    PostDeviceEvent(*queue.kept);
+    queue.kept.reset();
     came = true;
   }
-  while (display.IsOpen() && display.PollEvent(event)) {
-    PostDeviceEvent(event);
+  bool reading = true;
+  device::DisplayEvent event;
+  if (timeoutMilliseconds > 0 && !came) {
+    if (!display.WaitEvent(event, timeoutMilliseconds)) return false;
     came = true;
+    reading = post(event);
+  }
+  while (reading && display.IsOpen() && display.PollEvent(event)) {
+    came = true;
+    reading = post(event);
   }
   if (came) window_system::PageMayChange();
   return came;
 }
 
+// A take that finds the queue empty: the program has seen all it took.
+bool TakeOrLook(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+  if (Take(message, window, filterMin, filterMax, remove)) return true;
+  if (Queue().messages.empty()) ProgramLooked();
+  return false;
+}
+
 }  // namespace
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t character) {
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+          const keyboard::KeyCharacters& characters) {
   MessageQueue& queue = Queue();
   queue.messages.push_back(QueuedMessage{
-      MSG{window, message, wParam, lParam, TickMilliseconds(), PointerPosition()}, character});
+      MSG{window, message, wParam, lParam, TickMilliseconds(), PointerPosition()}, characters});
   queue.unseen = true;
+}
+
+bool SetCharactersOfUnreadKeyDown(const keyboard::KeyCharacters& characters) {
+  auto& messages = Queue().messages;
+  if (messages.empty()) return false;
+  QueuedMessage& last = messages.back();
+  if (last.message.message != WM_KEYDOWN && last.message.message != WM_SYSKEYDOWN) return false;
+  last.characters = characters;
+  return true;
 }
 
 void DropUnreadPointerMove() {
@@ -143,7 +182,7 @@ void ForgetMessagesOf(HWND window) {
 
 using user32_detail::PumpDevice;
 using user32_detail::Queue;
-using user32_detail::Take;
+using user32_detail::TakeOrLook;
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
   auto& queue = Queue();
@@ -154,10 +193,10 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
   const bool idle = queue.emptyPeeks > 0;
   if (!idle) PumpDevice(0);
   queue.unseen = false;
-  bool found = Take(message, window, filterMin, filterMax, take);
+  bool found = TakeOrLook(message, window, filterMin, filterMax, take);
   if (!found && idle && PumpDevice(user32_detail::UntilNextFrame())) {
     queue.unseen = false;
-    found = Take(message, window, filterMin, filterMax, take);
+    found = TakeOrLook(message, window, filterMin, filterMax, take);
   }
   // A program that takes its messages until none is left draws what they ask for after that:
   // the next look at the page must not have been spent on the page from before.
@@ -172,7 +211,7 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
     window_system::PresentIfDue();
     PumpDevice(0);
     queue.unseen = false;
-    if (Take(message, window, filterMin, filterMax, true)) {
+    if (TakeOrLook(message, window, filterMin, filterMax, true)) {
       return message->message == WM_QUIT ? FALSE : TRUE;
     }
     PumpDevice(user32_detail::UntilNextFrame());
@@ -196,20 +235,24 @@ BOOL TranslateMessage(const MSG* message) {
   if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
   auto& queue = Queue();
   const MSG& taken = queue.lastTaken.message;
-  uint16_t character = 0;
+  keyboard::KeyCharacters characters;
   if (taken.hwnd == message->hwnd && taken.message == message->message &&
       taken.wParam == message->wParam && taken.lParam == message->lParam &&
       taken.time == message->time) {
-    character = queue.lastTaken.character;
-  } else {
-    character =
-        keyboard::UsCharacter(static_cast<BYTE>(message->wParam), user32_detail::HeldModifiers());
+    characters = queue.lastTaken.characters;
+  } else if (const auto character = keyboard::UsCharacter(static_cast<BYTE>(message->wParam),
+                                                          user32_detail::HeldModifiers())) {
+    characters.Add(*character);
   }
-  if (character == 0) return FALSE;
-  // The character message comes next, before any input that followed the key.
+  if (characters.count == 0) return FALSE;
+  // The character messages come next, before any input that followed the key.
   const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  queue.messages.push_front(user32_detail::QueuedMessage{
-      MSG{message->hwnd, charMessage, character, message->lParam, message->time, message->pt}, 0});
+  for (int i = characters.count - 1; i >= 0; --i) {
+    queue.messages.push_front(
+        user32_detail::QueuedMessage{MSG{message->hwnd, charMessage, characters.codes[i],
+                                         message->lParam, message->time, message->pt},
+                                     {}});
+  }
   queue.unseen = true;
   return TRUE;
 }

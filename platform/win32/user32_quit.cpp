@@ -16,6 +16,7 @@ namespace user32_detail {
 namespace {
 
 std::atomic<bool> quitUnread{false};
+std::atomic<bool> quitRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int> displayWaits{0};
 
@@ -45,10 +46,14 @@ DisplayWait::~DisplayWait() {
 }  // namespace user32_detail
 
 void RequestQuitFromSignal() {
-  // A program that has stopped reading its messages can still be ended from its terminal.
-  if (user32_detail::displayWaits.load() > 0 || user32_detail::quitUnread.exchange(true)) {
+  // The first request is the program's to act on. A program that does not (it stopped reading
+  // its messages, or it waits away from the screen, where a quit does not end the wait) can
+  // still be ended from its terminal: by a second one. While it waits on the display, where
+  // no message can be read, the first one ends it.
+  if (user32_detail::displayWaits.load() > 0 || user32_detail::quitRequested.exchange(true)) {
     device::EndHostProcess(kExitBreak);
   }
+  user32_detail::quitUnread.store(true);
 }
 
 void InstallQuitSignals() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "lib/console/win32/console_reader.h"
 #include "lib/graph/mouse.h"
 #include "tests/console_win32/console_fixture.h"
@@ -52,6 +54,21 @@ TEST_F(ConsoleMouse, ACellToTheRightIsEightMoreAndTheButtonsFollowTheRecords) {
   // The system pointer services belong to the graphics mode.
   MoveMouseTo(0, 0);
   EXPECT_EQ(ReadMouseX(), 32);
+}
+
+// Keys the program leaves unread do not hold up the mouse: a press after more keys than the
+// store takes is read at once, and the keys all come later, in order.
+TEST_F(ConsoleMouse, IsReadWhileTheKeyStoreIsFull) {
+  StartMouse();
+  console_.PushText("abcdefghijklmnopq");
+  console_.PushMouse(5, 3, 1, win32::MOUSE_MOVED);
+  Idle();
+  EXPECT_EQ(ReadMouseX(), 40);
+  EXPECT_EQ(ReadMouseY(), 24);
+  EXPECT_TRUE(IsLeftButtonDown());
+  std::string keys;
+  while (keys.size() < 17) keys += static_cast<char>(WaitKey());
+  EXPECT_EQ(keys, "abcdefghijklmnopq");
 }
 
 }  // namespace

@@ -115,6 +115,34 @@ TEST_F(ConsoleServices, FlushDropsConsoleInputOnly) {
   }
 }
 
+// Output to a pipe or a file is no console: no screen buffer service takes the standard
+// handles, and the screen stays as it was.
+TEST_F(ConsoleServices, WithoutAConsoleOnTheOutputTheScreenBufferServicesFail) {
+  console_.SetOutputIsConsole(false);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  DWORD written = 1;
+  DWORD mode = 0;
+  const CHAR_INFO fill{};
+  const SMALL_RECT scroll{0, 0, 9, 3};
+  for (HANDLE handle : {Out(), GetStdHandle(STD_ERROR_HANDLE)}) {
+    EXPECT_FALSE(SetConsoleActiveScreenBuffer(handle));
+    EXPECT_FALSE(GetConsoleScreenBufferInfo(handle, &info));
+    EXPECT_FALSE(SetConsoleTextAttribute(handle, 0x1F));
+    EXPECT_FALSE(SetConsoleCursorPosition(handle, COORD{1, 1}));
+    EXPECT_FALSE(GetConsoleMode(handle, &mode));
+    EXPECT_FALSE(SetConsoleMode(handle, 0));
+    EXPECT_FALSE(WriteConsoleA(handle, "ab", 2, &written, nullptr));
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(ScrollConsoleScreenBufferA(handle, &scroll, nullptr, COORD{0, -1}, &fill));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  }
+  EXPECT_EQ(Row(0), "          ");
+  EXPECT_EQ(console_.CursorColumn(), 0);
+  EXPECT_EQ(HandleAs<FileObject>(Out())->consoleWrite, nullptr);
+  // The input is still the console's.
+  EXPECT_TRUE(GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode));
+}
+
 TEST_F(ConsoleServices, WithoutWrapTheLastColumnIsOverwritten) {
   ASSERT_TRUE(SetConsoleMode(Out(), ENABLE_PROCESSED_OUTPUT));
   MoveTo(8, 0);

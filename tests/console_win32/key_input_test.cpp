@@ -103,24 +103,40 @@ TEST_F(KeyInput, KeysTypedAheadComeOutInTypingOrder) {
   EXPECT_EQ(StoredCodes(), (std::vector<int>{'x', 'y', 0, 59, 'z'}));
 }
 
-TEST_F(KeyInput, AFullStoreLeavesTheRestInTheConsoleUntilThereIsRoom) {
+TEST_F(KeyInput, AFullStoreHoldsTheRestInOrderUntilThereIsRoom) {
   console_.PushText("abcdefghijklm");  // 13 codes
   Idle();
   ASSERT_EQ(KeyCount.load(), 13u);
   // Up takes two more codes: stored, though it fills the store past 14, where it is full.
   console_.PushKey(scan::kUp, 0, ENHANCED_KEY);
   console_.PushText("no");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (KeyCount.load() < 15u && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  Idle();
   ASSERT_EQ(KeyCount.load(), 15u);
-  // The rest waits in the console, not dropped, and comes as the program takes keys.
-  EXPECT_GT(console_.PendingRecords(), 0u);
+  // The rest is held, not dropped, and comes as the program takes keys.
   std::vector<int> codes;
   for (int i = 0; i < 17; ++i) codes.push_back(WaitKey());
   EXPECT_EQ(codes, (std::vector<int>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l',
                                      'm', 0, 72, 'n', 'o'}));
+  Idle();
+  EXPECT_EQ(KeyCount.load(), 0u);
+}
+
+// Beyond the keys the store holds back (4096), the rest stays in the console until the
+// program takes keys.
+TEST_F(KeyInput, KeysBeyondTheHeldOnesStayInTheConsole) {
+  std::string typed;
+  for (int i = 0; i < 14 + 4096 + 10; ++i) typed += static_cast<char>('a' + i % 26);
+  console_.PushText(typed);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Each key is a down and an up record: the reader stops before the up record of the last
+  // key held, which leaves it and the 10 keys after it.
+  while (console_.PendingRecords() > 21 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(console_.PendingRecords(), 21u);
+  std::string taken;
+  while (taken.size() < typed.size()) taken += static_cast<char>(WaitKey());
+  EXPECT_EQ(taken, typed);
   Idle();
   EXPECT_EQ(KeyCount.load(), 0u);
 }

@@ -6,6 +6,8 @@
 #include "tests/support/processes.h"
 #include "tests/support/tmux_window.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,14 +165,61 @@ TEST(ConsoleEcho, StoppedItGivesTheTerminalBackAndContinuedTakesItAgain) {
   EXPECT_EQ(window.ExitCode(), "0");
 }
 
+const std::string kTitleLine = "Console echo: type a line; \"bye\" ends.\r\n";
+
 // Input through a pipe is no console's: the start-up flush leaves it, and every line of it
-// reaches the program.
-TEST(ConsoleEcho, PipedInputReachesTheProgram) {
-  std::string out = RunShell("printf 'hello\\rbye\\r' | timeout 20 " + std::string(ECHO_PROGRAM) +
-                             " 2>&1; echo \"exit=$?\"");
-  EXPECT_NE(out.find("[hello]"), std::string::npos) << out;
-  EXPECT_NE(out.find("[bye]"), std::string::npos) << out;
-  EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
+// reaches the program. Output to a file is what the program wrote, unchanged.
+TEST(ConsoleEcho, PipedInputReachesTheProgramAndItsOutputAFileUnchanged) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("karn-echo-output-" + std::to_string(getpid()));
+  std::string status = RunShell("printf 'hello\\rbye\\r' | timeout 20 " +
+                                std::string(ECHO_PROGRAM) + " >" + file.string() + "; echo $?");
+  EXPECT_EQ(status, "0\n");
+  EXPECT_EQ(karn::testing::ReadFile(file), kTitleLine + "> [hello]\r\n> [bye]\r\n");
+  std::filesystem::remove(file);
+}
+
+// The program's main thread waits in a read of its standard input (descriptor 0).
+bool ReadingStandardInput(pid_t pid) {
+  return karn::testing::ReadFile("/proc/" + std::to_string(pid) + "/syscall").rfind("0 0x0 ", 0) ==
+         0;
+}
+
+// Every line written into the input pipe while the program waits in its read reaches it (the
+// console's reader thread, which reads keys, takes nothing from a pipe), and what it writes
+// reaches its output pipe unchanged and whole: CR LF line ends, more lines than a screen.
+TEST(ConsoleEcho, EveryLineOfAPipeReachesItAndItsOutputPipeGetsAllItWrote) {
+  int input[2];
+  int output[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  const pid_t pid =
+      karn::testing::StartProcess({ECHO_PROGRAM}, {}, output[1], output[1], -1, input[0]);
+  ASSERT_GT(pid, 0);
+  close(input[0]);
+  close(output[1]);
+  std::string expected = kTitleLine + "> ";
+  std::string shown;
+  auto showsAll = [&] {
+    shown += karn::testing::Drain(output[0], 0, 0);
+    return shown == expected;
+  };
+  for (int i = 1; i <= 40; ++i) {
+    ASSERT_TRUE(WaitUntil(showsAll, 30)) << shown;
+    ASSERT_TRUE(WaitUntil([&] { return ReadingStandardInput(pid); }, 30));
+    const std::string line = "line" + std::to_string(i) + "\n";
+    ASSERT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    expected += "[" + line.substr(0, line.size() - 1) + "]\r\n> ";
+  }
+  ASSERT_EQ(write(input[1], "bye\n", 4), 4);
+  close(input[1]);
+  expected += "[bye]\r\n";
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  shown += karn::testing::Drain(output[0], 1000, 1000);
+  close(output[0]);
+  EXPECT_EQ(shown, expected);
 }
 
 // With its output on a terminal, a redirected standard input is still the file or pipe it

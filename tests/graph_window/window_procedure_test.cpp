@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,52 @@ TEST_F(WindowProcedure, AltTabAwayAndBackPutsBothPagesBackAndDrawingWorksAgain) 
   }
 }
 
+// Alt+Tab that switches nothing (the window keeps the focus), drawing, losses and returns of
+// the focus in any order: every return shows both pages as they were when the focus went,
+// also when the system wiped them meanwhile. Steps: d draws something new on both pages, t is
+// an Alt+Tab, a goes away and back, w goes away, the pages are wiped, and back.
+TEST_F(WindowProcedure, EveryReturnShowsThePagesAsTheyWereWhenTheFocusWent) {
+  using device::usage::kLeftAlt;
+  using device::usage::kTab;
+  for (const std::string steps : {"dtdaa", "tdada", "ttdw", "dtwdtdw", "dadtw", "tatdw"}) {
+    SCOPED_TRACE(steps);
+    OpenGraphicsMode(640, 480, 8);  // afresh: nothing saved
+    int drawn = 0;
+    for (size_t at = 0; at < steps.size(); ++at) {
+      const char step = steps[at];
+      if (step == 'd') {
+        for (int page : {1, 0}) {
+          SelectActivePage(page);
+          DrawLine(10 + drawn * 20, 10, 10 + drawn * 20, 400);
+        }
+        ++drawn;
+      } else if (step == 't') {
+        Push(Key(true, kLeftAlt, device::kModAlt));
+        Push(Key(true, kTab, device::kModAlt));
+        Push(Key(false, kTab, device::kModAlt));
+        Push(Key(false, kLeftAlt));
+        EXPECT_FALSE(IsKeyWaiting());
+      } else {
+        const std::vector<uint8_t> front(FrontPageAddress, FrontPageAddress + PageBytes);
+        const std::vector<uint8_t> back(BackPageAddress, BackPageAddress + PageBytes);
+        display_.onWait = [&] {
+          if (step == 'w') WipePages(0x55);
+          display_.onWait = nullptr;
+          Push(Plain(device::DisplayEventKind::FocusGained));
+        };
+        Push(Plain(device::DisplayEventKind::FocusLost));
+        EXPECT_FALSE(IsKeyWaiting());
+        EXPECT_TRUE(AppActive);
+        const bool kept = std::equal(front.begin(), front.end(), FrontPageAddress) &&
+                          std::equal(back.begin(), back.end(), BackPageAddress);
+        // Without an Alt+Tab before it, nothing put the pages aside that a wipe took.
+        const bool saved = steps.substr(0, at).find('t') != std::string::npos;
+        EXPECT_EQ(kept, step == 'a' || saved) << "step " << at;
+      }
+    }
+  }
+}
+
 TEST_F(WindowProcedure, ASecondLossOfActivationWhileAwayKeepsTheSavedRoutines) {
   const PixelRoutines routines = PixelRoutineTable;
   uint8_t* const page = ActivePageAddress;
@@ -277,13 +324,23 @@ TEST_F(WindowProcedure, CtrlCAndCtrlBreakEndTheProgramWith255WithTheModeOpen) {
   }
 }
 
-TEST_F(WindowProcedure, AQuitMessageWhileAwayEnds255) {
-  auto quitWhileAway = [this] {
-    display_.onWait = [this] { Push(Plain(device::DisplayEventKind::Quit)); };
+// While the program is away a quit message does not end the wait: the program comes back
+// and goes on. A second quit signal ends it all the same, also while it is away.
+TEST_F(WindowProcedure, AQuitMessageWhileAwayIsDroppedAndASecondQuitSignalEnds255) {
+  auto quitTwiceWhileAway = [this] {
+    int waits = 0;
+    display_.onWait = [&] {
+      if (++waits == 1) Push(Plain(device::DisplayEventKind::Quit));
+      if (waits == 2) Push(Plain(device::DisplayEventKind::FocusGained));
+    };
+    Push(Plain(device::DisplayEventKind::FocusLost));
+    if (IsKeyWaiting() || !AppActive) return;
+    std::fputs("came back\n", stderr);
+    display_.onWait = [] { win32::RequestQuitFromSignal(); };
     Push(Plain(device::DisplayEventKind::FocusLost));
     IsKeyWaiting();
   };
-  EXPECT_EXIT(quitWhileAway(), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(quitTwiceWhileAway(), ::testing::ExitedWithCode(255), "^came back\n$");
 }
 
 TEST_F(WindowProcedure, AQuitMessageTakenByTheKeyTestEnds255) {

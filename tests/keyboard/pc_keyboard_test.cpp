@@ -31,9 +31,11 @@ const PcKey* KeyAtScanCode(uint8_t scanCode, bool grey) {
 TEST(KeyboardTable, EveryKeyIsFoundAgainByItsUsageScanCodeAndVirtualKey) {
   std::set<uint8_t> usages;
   std::set<std::pair<uint8_t, bool>> scanCodes;
-  // Keys that share a virtual key with an earlier one: the right-hand twins and keypad Enter.
+  // Keys that share a virtual key with an earlier one: the right-hand twins, keypad Enter, and
+  // the yen key, which Japanese keyboards report as the backslash.
   const std::set<uint8_t> twins = {device::usage::kKeypadEnter, device::usage::kRightCtrl,
-                                   device::usage::kRightShift, device::usage::kRightAlt};
+                                   device::usage::kRightShift, device::usage::kRightAlt,
+                                   device::usage::kInternational3};
   for (const PcKey& key : PcKeys()) {
     SCOPED_TRACE(::testing::Message() << "usage 0x" << std::hex << int(key.usage));
     EXPECT_TRUE(usages.insert(key.usage).second) << "a second key at this usage";
@@ -108,8 +110,6 @@ TEST(KeyboardTable, TheUsLayoutTypesEveryPrintableCharacterOnOneKey) {
 // window manager makes the decoder's character of them.
 TEST(KeyboardTable, TheTerminalAndTheWindowManagerGiveEachCharacterTheSameKey) {
   for (int byte = 0; byte < 0x80; ++byte) {
-    // Ctrl+Shift+6 and Ctrl+- make no character in a window; a terminal sends 0x1E and 0x1F.
-    if (byte == 0x1E || byte == 0x1F) continue;
     SCOPED_TRACE(::testing::Message() << "byte 0x" << std::hex << byte);
     device::KeyDecoder decoder;
     const uint8_t b = static_cast<uint8_t>(byte);

@@ -4,10 +4,17 @@
 #include "lib/runtime/exit_chain.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "tests/support/processes.h"
 
 #include "lib/runtime/run_error.h"
 #include "lib/runtime/run_error_report.h"
@@ -157,6 +164,76 @@ TEST(ExitChainDeathTest, ASignalDuringTheExitChainWaitsForTheEnd) {
                 RunError(203);
               }),
               ExitedWithCode(4), "^after " KARN_RUN_ERROR("203") "$");
+}
+
+// What a program writes through the C and C++ streams of its own is still there after a
+// halt, whatever its standard output is.
+struct OwnStreamOutput {
+  const char* name;
+  void (*body)();
+  const char* expected;
+};
+
+const OwnStreamOutput kOwnStreamOutputs[] = {
+    {"printf", [] { std::printf("one\ntwo"); }, "one\ntwo"},
+    {"std::cout", [] { std::cout << "three\n"
+                                 << 4; }, "three\n4"},
+    {"std::cout of its own buffer",
+     [] {
+       std::ios::sync_with_stdio(false);
+       std::cout << "five";
+       std::printf("six");
+     },
+     "fivesix"},
+    {"from an exit procedure",
+     [] {
+       static ExitProcedure saved = ExitProcedureSlot;
+       ExitProcedureSlot = [] {
+         std::printf("seven");
+         ExitProcedureSlot = saved;
+       };
+     },
+     "seven"},
+};
+
+// Runs the body as a program in a child whose standard output is a pipe or a file, and
+// answers what reached it.
+std::string OutputAfterHalt(void (*body)(), bool toFile) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("karn-halt-output-" + std::to_string(getpid()));
+  int ends[2] = {-1, -1};
+  if (toFile) {
+    ends[1] = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else if (::pipe(ends) != 0) {
+    return "no pipe";
+  }
+  const pid_t testProcess = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    EndWithTheTestProcess(testProcess);
+    ::dup2(ends[1], 1);
+    AsProgram(body);
+  }
+  ::close(ends[1]);
+  std::string output = toFile ? "" : Drain(ends[0], 10'000, 10'000);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (toFile) {
+    output = ReadFile(file);
+    std::filesystem::remove(file);
+  } else {
+    ::close(ends[0]);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output
+                                                       : "ended by " + std::to_string(status);
+}
+
+TEST(ExitChain, HaltFlushesTheProgramsOwnStreamsIntoAPipeAndAFile) {
+  for (const OwnStreamOutput& c : kOwnStreamOutputs) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OutputAfterHalt(c.body, false), c.expected);
+    EXPECT_EQ(OutputAfterHalt(c.body, true), c.expected);
+  }
 }
 
 }  // namespace

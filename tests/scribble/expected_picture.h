@@ -32,6 +32,22 @@ inline Rgb PaletteColour(uint8_t index) {
              static_cast<uint8_t>(e.blue * 4)};
 }
 
+// Pixels of a screenshot in mode pixels that differ from the page shown through the palette,
+// the first few named; empty when none does.
+inline std::string Differences(const std::vector<Rgb>& shot, const std::vector<uint8_t>& page) {
+  if (shot.empty()) return "no screenshot";
+  int count = 0;
+  std::string first;
+  for (size_t i = 0; i < shot.size() && i < page.size(); ++i) {
+    if (shot[i] == PaletteColour(page[i])) continue;
+    if (count++ < 5) {
+      first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
+               Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
+}
+
 class ExpectedPicture {
  public:
   ExpectedPicture() : mode_(640, 480, 8, 0) { DrawColourBand(); }
@@ -45,6 +61,11 @@ class ExpectedPicture {
     FillRegion(x, y);
   }
   uint8_t At(int x, int y) { return static_cast<uint8_t>(mode_.Pixel(0, x, y)); }
+  // Whether a screenshot in mode pixels shows the pointer at (x, y): a pixel inside the
+  // arrow's second row has its colour flipped.
+  bool PointerShows(const std::vector<Rgb>& shot, int x, int y) {
+    return !shot.empty() && shot[(y + 1) * 640 + x + 3] == PaletteColour(At(x + 3, y + 1) ^ 15);
+  }
   // The page with the pointer drawn over it at (x, y).
   std::vector<uint8_t> WithPointerAt(int x, int y) {
     std::vector<uint8_t> page(640 * 480);

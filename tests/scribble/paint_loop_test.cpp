@@ -24,6 +24,8 @@ struct Step {
   bool left = false;
   bool right = false;
   bool capture = false;  // copy page 0 after this step's pass
+  // A press and release of this button in one batch, as a synthetic click comes.
+  device::PointerButton click = device::PointerButton::None;
 };
 
 // A pixel that differs from black, "x,y=colour".
@@ -84,6 +86,10 @@ class PaintLoop : public GraphicsFixture {
         Push(Pointer(
             step.right ? device::DisplayEventKind::ButtonDown : device::DisplayEventKind::ButtonUp,
             step.x, step.y, device::PointerButton::Right));
+      }
+      if (step.click != device::PointerButton::None) {
+        Push(Pointer(device::DisplayEventKind::ButtonDown, step.x, step.y, step.click));
+        Push(Pointer(device::DisplayEventKind::ButtonUp, step.x, step.y, step.click));
       }
       left = step.left;
       right = step.right;
@@ -185,6 +191,29 @@ TEST_F(PaintLoop, TheRightButtonFillsTheClosedShapeAndARepeatChangesNothing) {
   EXPECT_EQ(DrawingAreaMarks(600, 10), expected);
   ASSERT_EQ(captures_.size(), 2u);
   EXPECT_TRUE(captures_[0] == captures_[1]);
+}
+
+// Clicks whose press and release come in one batch: the left one picks from the band, the
+// right one fills.
+TEST_F(PaintLoop, AClickWhosePressAndReleaseComeTogetherStillPicksAndFills) {
+  using device::PointerButton;
+  Run({{100, 100, true},
+       {120, 100, true},
+       {120, 120, true},
+       {100, 120, true},
+       {100, 100, true},
+       {100, 100},
+       {320, 470},
+       {320, 470, false, false, false, PointerButton::Left},
+       {110, 110},
+       {110, 110, false, false, false, PointerButton::Right},
+       kPark});
+  EXPECT_EQ(DrawingColour, 127u);
+  EXPECT_EQ(DrawingAreaMarks(600, 10), MarksOf({{100, 100, 120, 100, 15},
+                                                {120, 100, 120, 120, 15},
+                                                {100, 120, 120, 120, 15},
+                                                {100, 100, 100, 120, 15},
+                                                {101, 101, 119, 119, 127}}));
 }
 
 TEST_F(PaintLoop, WithoutAMouseNothingIsDrawnAndThePointerStaysAtTheCorner) {

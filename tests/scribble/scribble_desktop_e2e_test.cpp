@@ -1,6 +1,7 @@
-// scribble through a desktop's life, end to end under Xvfb: other windows take the focus and
-// go, buttons are let go elsewhere, the program is switched away and back. The drawing is
-// measured by its lit pixels; plain moves of the pointer change none of them.
+// scribble through a desktop's life, end to end under Xvfb with and without window managers:
+// other windows take the focus and go, buttons are let go elsewhere, the program is switched
+// away and back. The drawing is compared with the library's drawing of the same strokes, or
+// measured by its lit pixels where plain moves of the pointer change none of them.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +14,8 @@
 #include <vector>
 
 #include "apps/scribble/scribble.h"
-#include "tests/support/tmux_window.h"
+#include "tests/scribble/scribble_screen.h"
+#include "tests/support/processes.h"
 #include "tests/support/x_server.h"
 
 namespace karn::testing {
@@ -31,61 +33,27 @@ struct LitPixels {
   int band = -1;
 };
 
-class ScribbleDesktop : public ::testing::TestWithParam<bool> {
+class ScribbleDesktop : public ::testing::TestWithParam<WindowManager>, protected ScribbleScreen {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<XServer>(kWidth, kHeight, GetParam());
+    OpenScreen(kWidth, kHeight, GetParam());
     ASSERT_TRUE(server_->Ready());
-    if (GetParam()) {
-      // openbox announces itself before it manages windows; its client list comes last.
-      ASSERT_TRUE(WaitUntil(
-          [&] {
-            return server_->Shell("xprop -root _NET_CLIENT_LIST").find("window id") !=
-                   std::string::npos;
-          },
-          kLongWait));
-    }
-  }
-
-  void Start() {
-    program_ = std::make_unique<XProgram>(server_.get(), std::vector<std::string>{kProgram});
-    // The first frame: the band, and the pointer moved to the middle.
-    ASSERT_TRUE(WaitForPointerAt(319, 239)) << program_->Errors();
-    ASSERT_TRUE(WaitUntil([&] { return Count().band > kWidth * kBandHeight * 9 / 10; }, kLongWait));
   }
 
   // Lit pixels of the drawing area and of the band, the dividing row left out.
   LitPixels Count() {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("karn_desktop_" + std::to_string(::getpid()) +
-                                                  "_" + server_->Display().substr(1) + ".rgb");
-    server_->Shell("import -window root -depth 8 rgb:" + file.string());
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(file);
+    const std::vector<Rgb> shot = Shot();
     LitPixels lit;
-    if (bytes.size() != static_cast<size_t>(kWidth) * kHeight * 3) return lit;
+    if (shot.empty()) return lit;
     lit = LitPixels{0, 0};
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        const unsigned char* pixel = &bytes[(static_cast<size_t>(y) * kWidth + x) * 3];
-        if ((pixel[0] | pixel[1] | pixel[2]) == 0) continue;
+        if (shot[y * kWidth + x] == Rgb{0, 0, 0}) continue;
         if (y < kDividingRow) ++lit.drawingArea;
         if (y > kDividingRow) ++lit.band;
       }
     }
     return lit;
-  }
-
-  // The pointer shows at (x, y) over black: a pixel of the arrow's second row is lit.
-  bool WaitForPointerAt(int x, int y) {
-    return WaitUntil([&] { return server_->PixelColour(x + 3, y + 1) != "srgb(0,0,0)"; },
-                     kLongWait);
-  }
-
-  void MoveTo(int x, int y) {
-    server_->XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    ASSERT_TRUE(WaitForPointerAt(x, y)) << "pointer at " << x << ", " << y;
   }
 
   std::string ActiveWindowName() { return server_->XDoTool("getactivewindow getwindowname"); }
@@ -104,17 +72,10 @@ class ScribbleDesktop : public ::testing::TestWithParam<bool> {
     if (!id.empty() && id.back() == '\n') id.pop_back();
     return id;
   }
-
-  bool Ends(int exitCode) {
-    return program_->WaitForExit(kLongWait) && program_->ExitCode() == exitCode;
-  }
-
-  std::unique_ptr<XServer> server_;
-  std::unique_ptr<XProgram> program_;
 };
 
-std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "WithWindowManager" : "Bare";
+std::string DesktopName(const ::testing::TestParamInfo<WindowManager>& info) {
+  return WindowManagerName(info.param);
 }
 
 class ScribbleWithoutAWindowManager : public ScribbleDesktop {
@@ -131,45 +92,65 @@ class ScribbleWithoutAWindowManager : public ScribbleDesktop {
   }
 };
 
-// Alt+Tab reaches the program where no window manager takes it: both pages are saved; another
-// window takes the focus and gives it back. Twice: the second round trip leaves no ghost.
-TEST_P(ScribbleWithoutAWindowManager, AltTabThenAwayAndBackKeepsThePicture) {
-  Start();
-  MoveTo(100, 100);
-  server_->XDoTool("mousedown 1");
-  MoveTo(101, 100);
-  MoveTo(300, 100);
-  MoveTo(300, 250);
-  server_->XDoTool("mouseup 1");
-  MoveTo(400, 300);
-  const LitPixels drawn = Count();
-  ASSERT_GT(drawn.drawingArea, 300);
-  const std::string program = ProgramWindow();
-  for (int trip = 1; trip <= 2; ++trip) {
-    SCOPED_TRACE("round trip " + std::to_string(trip));
-    // Tab let go before Alt (xdotool's alt+Tab lets go of Alt first).
-    server_->XDoTool("keydown Alt_L key Tab keyup Alt_L");
+// Where Alt+Tab reaches the program (no window manager, i3): an Alt+Tab that switches
+// nothing, drawing after it, then the focus away and back, twice (the second time without an
+// Alt+Tab). Each return shows the whole page as it was, and moves leave no arrow behind.
+class ScribbleWhereAltTabReachesIt : public ScribbleWithoutAWindowManager {
+ protected:
+  // Away and back: i3 switches workspaces; without a window manager another window takes the
+  // focus and goes, and a click brings it back.
+  void AwayAndBack() {
+    if (GetParam() == WindowManager::I3) {
+      server_->XDoTool("key alt+2");
+      ASSERT_TRUE(
+          WaitUntil([&] { return server_->WindowGeometries(kProgram).empty(); }, kLongWait));
+      server_->XDoTool("key alt+1");
+      ASSERT_TRUE(
+          WaitUntil([&] { return server_->WindowGeometries(kProgram).size() == 1; }, kLongWait));
+      return;
+    }
+    const std::string program = ProgramWindow();
     std::unique_ptr<XProgram> other;
     const std::string id = ShowOtherWindow(other, "100x100+500+20");
     ASSERT_FALSE(id.empty());
     Focus(id, "xlogo");
-    Focus(program, kProgram);
     other.reset();
-    EXPECT_TRUE(WaitUntil([&] { return Count().drawingArea == drawn.drawingArea; }, kLongWait))
-        << Count().drawingArea << " lit, not " << drawn.drawingArea;
-    MoveTo(420, 320);
-    MoveTo(400, 300);
-    EXPECT_EQ(Count().drawingArea, drawn.drawingArea);
+    ASSERT_TRUE(WaitUntil([&] { return FocusWindowName() != "xlogo\n"; }, kLongWait));
+    server_->XDoTool("click 1");  // without a move: draws nothing
+    ASSERT_TRUE(WaitUntil([&] { return FocusWindowName() == kProgram + "\n"; }, kLongWait))
+        << FocusWindowName();
   }
-  server_->XDoTool("mousedown 1");
-  MoveTo(401, 300);
-  MoveTo(500, 300);
-  server_->XDoTool("mouseup 1");
+};
+
+TEST_P(ScribbleWhereAltTabReachesIt, DrawingAfterAnAltTabOutlivesTheFocusGoingAndComingBack) {
+  Start();
+  Stroke(100, 300, 100);
+  // Tab let go before Alt (xdotool's alt+Tab lets go of Alt first); nothing switches.
+  server_->XDoTool("keydown Alt_L key Tab keyup Alt_L");
+  Stroke(100, 300, 200);
+  MoveTo(400, 300);
+  ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
+      << Differences(expected_.WithPointerAt(400, 300));
+  for (int trip = 1; trip <= 2; ++trip) {
+    SCOPED_TRACE("round trip " + std::to_string(trip));
+    AwayAndBack();
+    EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
+        << Differences(expected_.WithPointerAt(400, 300));
+    MoveTo(420, 320);
+    EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(420, 320), kLongWait))
+        << Differences(expected_.WithPointerAt(420, 320));
+    MoveTo(400, 300);
+  }
+  Stroke(400, 500, 300);
   MoveTo(450, 200);
-  EXPECT_GE(Count().drawingArea, drawn.drawingArea + 90);
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(450, 200), kLongWait))
+      << Differences(expected_.WithPointerAt(450, 200));
   server_->XDoTool("key Escape");
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWhereAltTabReachesIt,
+                         ::testing::Values(WindowManager::None, WindowManager::I3), DesktopName);
 
 // Focus taken where no window manager gives it back: by a window that then goes from under
 // the pointer, by one elsewhere that goes (a click brings the focus back), and by the
@@ -216,25 +197,46 @@ TEST_P(ScribbleWithoutAWindowManager, TheFocusComesBackAfterAnyStealWithThePoint
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWithoutAWindowManager, ::testing::Values(false),
-                         WindowManagerName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleWithoutAWindowManager,
+                         ::testing::Values(WindowManager::None), DesktopName);
 
-// A run-time error (an access violation, here raised from outside) shows its box over the
-// screen with the focus, with or without a window manager; Return answers it, and the program
-// ends with the run-time error's code.
-TEST_P(ScribbleDesktop, ReturnAnswersTheRunTimeErrorBox) {
-  Start();
-  program_->Signal(SIGSEGV);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return server_->XDoTool("getwindowfocus -f getwindowname") == "Error!\n"; }, kLongWait))
-      << program_->Errors() << server_->Shell("xwininfo -name 'Error!'");
+// A run-time error (an access violation, here raised from outside while the program waits for
+// input) shows its box over the screen with the focus, with or without a window manager;
+// Return answers it, and the program ends with the run-time error's code. While it shows, a
+// second quit signal ends the program.
+class ScribbleShowingItsErrorBox : public ScribbleDesktop {
+ protected:
+  void ShowErrorBox() {
+    Start();
+    program_->Signal(SIGSEGV);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server_->XDoTool("getwindowfocus -f getwindowname") == "Error!\n"; },
+                  kLongWait))
+        << program_->Errors() << server_->Shell("xwininfo -name 'Error!'");
+    // Nothing of the program's window covers it.
+    EXPECT_TRUE(WaitUntil([&] { return server_->WindowGeometries(kProgram).empty(); }, kLongWait));
+  }
+};
+
+TEST_P(ScribbleShowingItsErrorBox, ReturnAnswersIt) {
+  ShowErrorBox();
   server_->XDoTool("key Return");
   EXPECT_TRUE(Ends(4)) << program_->ExitCode();
   EXPECT_NE(program_->Errors().find("RunError #216"), std::string::npos) << program_->Errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleDesktop, ::testing::Values(false, true),
-                         WindowManagerName);
+TEST_P(ScribbleShowingItsErrorBox, ASecondQuitSignalEndsIt) {
+  ShowErrorBox();
+  program_->Signal(SIGTERM);
+  EXPECT_FALSE(program_->WaitForExit(0.3));
+  program_->Signal(SIGINT);
+  EXPECT_TRUE(Ends(255)) << program_->ExitCode();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleShowingItsErrorBox,
+                         ::testing::Values(WindowManager::None, WindowManager::Openbox,
+                                           WindowManager::Fluxbox, WindowManager::I3),
+                         DesktopName);
 
 class ScribbleUnderAWindowManager : public ScribbleDesktop {};
 
@@ -280,12 +282,39 @@ TEST_P(ScribbleUnderAWindowManager, AButtonLetGoInAnotherWindowIsUpWhenTheFocusC
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleUnderAWindowManager, ::testing::Values(true),
-                         WindowManagerName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleUnderAWindowManager,
+                         ::testing::Values(WindowManager::Openbox), DesktopName);
+
+// Another client unmaps the window and maps it again: the window manager withdrew it and
+// forgot that it was full screen; the program asks again, and the whole page shows as before
+// (not under icewm's task bar, nor moved down by i3's title).
+TEST_P(ScribbleDesktop, StaysFullScreenWhenAnotherClientMapsItAgain) {
+  Start();
+  const std::string id = server_->XDoTool("search --name '^" + kProgram + "$'");
+  ASSERT_FALSE(id.empty());
+  const std::string window = id.substr(0, id.find('\n'));
+  server_->XDoTool("windowunmap --sync " + window);
+  server_->XDoTool("windowmap --sync " + window);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return server_->WindowGeometries(kProgram) == std::vector<std::string>{"640x480+0+0"};
+      },
+      kLongWait))
+      << server_->WindowGeometries(kProgram).size();
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(319, 239), kLongWait))
+      << Differences(expected_.WithPointerAt(319, 239));
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ScribbleDesktop,
+                         ::testing::Values(WindowManager::None, WindowManager::Openbox,
+                                           WindowManager::IceWM, WindowManager::I3),
+                         DesktopName);
 
 // Xephyr, which can change its screen's size while it runs (xrandr), in a window of an Xvfb
-// of its own; no window manager.
-class ScribbleOnAResizedScreen : public ::testing::Test {
+// of its own; with or without a window manager on it.
+class ScribbleOnAResizedScreen : public ::testing::TestWithParam<WindowManager> {
  protected:
   void SetUp() override {
     host_ = std::make_unique<XServer>(1700, 1300, false);
@@ -296,6 +325,10 @@ class ScribbleOnAResizedScreen : public ::testing::Test {
     // Xephyr writes its display number once it accepts connections.
     ASSERT_TRUE(nested_->WaitForText("\n", kLongWait)) << nested_->Errors();
     display_ = ":" + nested_->Output().substr(0, nested_->Output().find('\n'));
+    if (GetParam() != WindowManager::None) {
+      windowManager_ = std::make_unique<WindowManagerProcess>(display_, GetParam());
+      ASSERT_TRUE(windowManager_->Running());
+    }
   }
 
   std::string Shell(const std::string& command) {
@@ -321,11 +354,12 @@ class ScribbleOnAResizedScreen : public ::testing::Test {
   std::unique_ptr<XServer> host_;
   std::unique_ptr<XProgram> nested_;
   std::string display_;
+  std::unique_ptr<WindowManagerProcess> windowManager_;
 };
 
 // Smaller, larger and back: the window covers the screen each time, the mode is shown as large
 // as a whole factor allows, centred, band included, and the pointer lands where it shows.
-TEST_F(ScribbleOnAResizedScreen, TheWindowCoversTheScreenAtItsNewSizeAndTheModeIsScaledAgain) {
+TEST_P(ScribbleOnAResizedScreen, TheWindowCoversTheScreenAtItsNewSizeAndTheModeIsScaledAgain) {
   XProgram program(nullptr, {kProgram}, {"DISPLAY=" + display_});
   ASSERT_TRUE(WaitUntil([&] { return ProgramGeometry() == "1024x768+0+0"; }, kLongWait))
       << ProgramGeometry() << program.Errors();
@@ -353,6 +387,11 @@ TEST_F(ScribbleOnAResizedScreen, TheWindowCoversTheScreenAtItsNewSizeAndTheModeI
   EXPECT_TRUE(program.WaitForExit(kLongWait));
   EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScribbleOnAResizedScreen,
+                         ::testing::Values(WindowManager::None, WindowManager::Openbox,
+                                           WindowManager::IceWM),
+                         DesktopName);
 
 }  // namespace
 }  // namespace karn::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scribble/scribble_screen.h"
 #include "tests/support/tmux_window.h"
 #include "tests/support/x_server.h"
 
@@ -35,7 +36,56 @@ TEST_P(ScribbleDriverThatShowsNothing, IsRefusedLikeNoScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ScribbleDriverThatShowsNothing,
-                         ::testing::Values("dummy", "offscreen"));
+                         ::testing::Values("dummy", "offscreen", "evdev"));
+
+}  // namespace
+}  // namespace karn
+
+namespace karn::testing {
+namespace {
+
+// An X server of 256 colours (an 8-bit PseudoColor visual): the window shows the page in the
+// mode's own colours, exactly, through a colormap of its own.
+class ScribbleOnAScreenOf256Colours : public ::testing::Test, protected ScribbleScreen {};
+
+TEST_F(ScribbleOnAScreenOf256Colours, ShowsThePageInItsOwnColours) {
+  OpenScreen(640, 480, WindowManager::None, 8);
+  ASSERT_TRUE(server_->Ready());
+  Start();
+  Stroke(100, 300, 100);
+  MoveTo(400, 300);
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
+      << Differences(expected_.WithPointerAt(400, 300));
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+}  // namespace
+}  // namespace karn::testing
+
+namespace karn {
+namespace {
+
+// A screen too small for the mode, with standard output closed: the X connection does not
+// take the output's number, so the message goes nowhere, and the failed write is a run-time
+// error in the message box.
+TEST(ScribbleWithItsOutputClosed, ReportsTheFailedWriteInTheMessageBox) {
+  XServer server(320, 200, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {"sh", "-c", "exec \"$0\" >&-", kProgram});
+  std::string box;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        box = server.Shell("xwininfo -root -tree | grep '\"Error!\"' | awk '{print $1}'");
+        return !box.empty();
+      },
+      kLongWait))
+      << program.Errors() << server.Shell("xwininfo -root -tree");
+  server.XDoTool("windowfocus --sync " + box.substr(0, box.find('\n')) + " key Return");
+  ASSERT_TRUE(program.WaitForExit(kLongWait));
+  EXPECT_EQ(program.ExitCode(), 4);
+  EXPECT_EQ(program.Errors().rfind("Error!: RunError #305 at ", 0), 0u) << program.Errors();
+}
 
 // The window covers the screen DISPLAY names, and only that one.
 TEST(ScribbleOnASecondScreen, OpensItsWindowThere) {

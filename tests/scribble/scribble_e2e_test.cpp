@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/scribble/scribble.h"
@@ -23,6 +25,7 @@
 #include "lib/graph/seed_fill.h"
 #include "tests/graph/test_mode.h"
 #include "tests/scribble/expected_picture.h"
+#include "tests/scribble/scribble_screen.h"
 #include "tests/support/processes.h"
 #include "tests/support/x_server.h"
 
@@ -48,112 +51,37 @@ void PrintTo(const Screen& screen, std::ostream* os) {
   *os << ScreenName(screen);
 }
 
-class Scribble : public ::testing::TestWithParam<Screen> {
+class Scribble : public ::testing::TestWithParam<Screen>, protected ScribbleScreen {
  protected:
   void SetUp() override {
     screen_ = GetParam();
-    scale_ = screen_.width / 640;
-    server_ = std::make_unique<XServer>(screen_.width, screen_.height, screen_.windowManager);
+    OpenScreen(screen_.width, screen_.height,
+               screen_.windowManager ? WindowManager::Openbox : WindowManager::None);
     ASSERT_TRUE(server_->Ready());
   }
 
-  // Starts scribble, behind `launcher` when there is one.
-  void Start(std::vector<std::string> launcher = {}) {
-    launcher.push_back(kProgram);
-    program_ = std::make_unique<XProgram>(server_.get(), launcher);
-    // The first frame: the band, and the pointer moved to the middle.
-    ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(319, 239), kLongWait))
-        << program_->Errors() << Differences(expected_.WithPointerAt(319, 239));
-  }
-
-  // The screen in mode pixels: the colour at the centre of each mode pixel's square.
-  std::vector<Rgb> Shot() {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("karn_scribble_" + std::to_string(::getpid()) +
-                                                  "_" + server_->Display().substr(1) + ".rgb");
-    server_->Shell("import -window root -depth 8 rgb:" + file.string());
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(file);
-    std::vector<Rgb> pixels;
-    if (bytes.size() != static_cast<size_t>(screen_.width) * screen_.height * 3) return pixels;
-    pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const size_t at = (static_cast<size_t>(y * scale_ + scale_ / 2) * screen_.width +
-                           x * scale_ + scale_ / 2) *
-                          3;
-        pixels[y * 640 + x] = Rgb{bytes[at], bytes[at + 1], bytes[at + 2]};
-      }
+  // A white square outline from (100, 100) to (200, 200), drawn as one stroke.
+  void DrawSquare() {
+    MoveTo(100, 100);
+    server_->XDoTool("mousedown 1");
+    MoveTo(101, 100);  // starts the stroke
+    MoveTo(200, 100);
+    MoveTo(200, 200);
+    MoveTo(100, 200);
+    MoveTo(101, 100);
+    server_->XDoTool("mouseup 1");
+    for (auto [x1, y1, x2, y2] : {std::array{101, 100, 200, 100}, std::array{200, 100, 200, 200},
+                                  std::array{200, 200, 100, 200}, std::array{100, 200, 101, 100}}) {
+      expected_.Line(x1, y1, x2, y2, 15);
     }
-    return pixels;
-  }
-
-  // Mode pixels that differ from the page shown through the palette, the first few named.
-  std::string Differences(const std::vector<uint8_t>& page) {
-    const std::vector<Rgb> shot = Shot();
-    if (shot.empty()) return "no screenshot";
-    int count = 0;
-    std::string first;
-    for (int i = 0; i < 640 * 480; ++i) {
-      if (shot[i] == PaletteColour(page[i])) continue;
-      if (count++ < 5) {
-        first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
-                 Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
-      }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
-  }
-
-  bool WaitForScreen(const std::vector<uint8_t>& page, double seconds) {
-    return WaitUntil([&] { return Differences(page).empty(); }, seconds);
-  }
-
-  // The pointer shows at (x, y): a pixel inside the arrow's second row has its colour
-  // flipped. (x, y) in mode pixels.
-  bool WaitForPointerAt(int x, int y) {
-    const Rgb flipped = PaletteColour(expected_.At(x + 3, y + 1) ^ 15);
-    return WaitUntil(
-        [&] {
-          return server_->PixelColour((x + 3) * scale_ + scale_ / 2,
-                                      (y + 1) * scale_ + scale_ / 2) ==
-                 "srgb(" + std::to_string(flipped.r) + "," + std::to_string(flipped.g) + "," +
-                     std::to_string(flipped.b) + ")";
-        },
-        kLongWait);
-  }
-
-  void MoveTo(int x, int y) {
-    server_->XDoTool("mousemove " + std::to_string(x * scale_ + scale_ / 2) + " " +
-                     std::to_string(y * scale_ + scale_ / 2));
-    ASSERT_TRUE(WaitForPointerAt(x, y)) << "pointer at " << x << ", " << y;
-  }
-
-  bool Ends(int exitCode) {
-    return program_->WaitForExit(kLongWait) && program_->ExitCode() == exitCode;
   }
 
   Screen screen_;
-  int scale_ = 1;
-  std::unique_ptr<XServer> server_;
-  std::unique_ptr<XProgram> program_;
-  ExpectedPicture expected_;
 };
 
 TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {
   Start();
-  MoveTo(100, 100);
-  server_->XDoTool("mousedown 1");
-  MoveTo(101, 100);  // starts the stroke
-  MoveTo(200, 100);
-  MoveTo(200, 200);
-  MoveTo(100, 200);
-  MoveTo(101, 100);
-  server_->XDoTool("mouseup 1");
-  for (auto [x1, y1, x2, y2] : {std::array{101, 100, 200, 100}, std::array{200, 100, 200, 200},
-                                std::array{200, 200, 100, 200}, std::array{100, 200, 101, 100}}) {
-    expected_.Line(x1, y1, x2, y2, 15);
-  }
+  DrawSquare();
   // Column 320 of the band is colour 127; the pick happens in the pass that shows the pointer
   // there with the button held.
   MoveTo(319, 470);
@@ -169,6 +97,23 @@ TEST_P(Scribble, DrawsPicksAndFillsAsTheLibraryDraws) {
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
       << Differences(expected_.WithPointerAt(400, 300));
 
+  server_->XDoTool("key Escape");
+  EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+}
+
+// xdotool's click sends the press and the release at once, as remote desktops and synthetic
+// input do: the pick and the fill still happen.
+TEST_P(Scribble, ClicksWhosePressAndReleaseComeAtOncePickAndFill) {
+  Start();
+  DrawSquare();
+  MoveTo(320, 470);
+  server_->XDoTool("click 1");
+  MoveTo(150, 150);
+  server_->XDoTool("click 3");
+  expected_.Fill(150, 150, 127);
+  MoveTo(400, 300);
+  EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(400, 300), kLongWait))
+      << Differences(expected_.WithPointerAt(400, 300));
   server_->XDoTool("key Escape");
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
 }
@@ -288,12 +233,7 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
   const std::unique_ptr<XProgram> other = StartXlogo();
   ASSERT_NE(other, nullptr) << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
-  MoveTo(300, 300);
-  server_->XDoTool("mousedown 1");
-  MoveTo(301, 300);
-  MoveTo(400, 300);
-  server_->XDoTool("mouseup 1");
-  expected_.Line(301, 300, 400, 300, 15);
+  Stroke(300, 400, 300);
   MoveTo(500, 100);
   ASSERT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait));
 
@@ -307,12 +247,7 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
       << Differences(expected_.WithPointerAt(500, 100));
 
-  MoveTo(300, 350);
-  server_->XDoTool("mousedown 1");
-  MoveTo(301, 350);
-  MoveTo(400, 350);
-  server_->XDoTool("mouseup 1");
-  expected_.Line(301, 350, 400, 350, 15);
+  Stroke(300, 400, 350);
   MoveTo(500, 100);
   EXPECT_TRUE(WaitForScreen(expected_.WithPointerAt(500, 100), kLongWait))
       << Differences(expected_.WithPointerAt(500, 100));
@@ -320,7 +255,8 @@ TEST_P(ScribbleWithWindowManager, AltTabAwayAndBackKeepsThePictureAndDrawingWork
   EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
 }
 
-TEST_P(ScribbleWithWindowManager, SigtermWhileAwayEndsItWith255) {
+// Away, the program waits for the focus and drops a quit; a second SIGTERM ends it.
+TEST_P(ScribbleWithWindowManager, ASecondSigtermWhileAwayEndsItWith255) {
   const std::unique_ptr<XProgram> other = StartXlogo();
   ASSERT_NE(other, nullptr) << server_->Shell("xwininfo -name xlogo | grep -i 'map state'");
   Start();
@@ -328,12 +264,45 @@ TEST_P(ScribbleWithWindowManager, SigtermWhileAwayEndsItWith255) {
   ASSERT_TRUE(WaitUntil(
       [&] { return server_->XDoTool("getactivewindow getwindowname") == "xlogo\n"; }, kLongWait));
   program_->Signal(SIGTERM);
+  EXPECT_FALSE(program_->WaitForExit(0.5)) << program_->ExitCode();
+  program_->Signal(SIGTERM);
   EXPECT_TRUE(Ends(255)) << program_->ExitCode() << program_->Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScribbleWithWindowManager,
                          ::testing::Values(Screen{640, 480, true}),
                          [](const auto&) { return std::string("640x480"); });
+
+// A key of a character ends it whatever the layout (set on the test's own server once the
+// program runs, so that the server keeps it): keys US keyboards lack, AltGr, the control
+// codes of Ctrl+Shift+6, Ctrl+Shift+- and Ctrl+Shift+2.
+class ScribbleOnEveryKeyboard : public ::testing::Test, protected ScribbleScreen {};
+
+TEST_F(ScribbleOnEveryKeyboard, ACharacterKeyEndsIt) {
+  OpenScreen(640, 480, WindowManager::None);
+  ASSERT_TRUE(server_->Ready());
+  struct Row {
+    const char* layout;  // setxkbmap's arguments
+    const char* keys;    // xdotool's
+  };
+  const Row rows[] = {
+      {"de", "key 94"},                         // <, the 102nd key
+      {"-layout br -variant abnt2", "key 97"},  // /
+      {"jp", "key 132"},                        // the yen key
+      {"de", "keydown 108 key 24 keyup 108"},   // AltGr+Q, @
+      {"de", "keydown 108 key 26 keyup 108"},   // AltGr+E, a euro sign the code page lacks
+      {"us", "key ctrl+shift+6"},               // 0x1E
+      {"us", "key ctrl+shift+minus"},           // 0x1F
+      {"us", "key ctrl+shift+2"},               // 0x00
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.layout) + ": " + row.keys);
+    Start();
+    server_->Shell(std::string("setxkbmap ") + row.layout);
+    server_->XDoTool(row.keys);
+    EXPECT_TRUE(Ends(0)) << program_->ExitCode() << program_->Errors();
+  }
+}
 
 TEST(ScribbleWithoutAScreen, SaysTheModeIsNotSupportedAndEndsWith0) {
   XProgram program(nullptr, {kProgram}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});

@@ -132,11 +132,13 @@ class ScribbleInTerminal : public ::testing::TestWithParam<Terminal> {
     }
     terminal_ = std::make_unique<XProgram>(server_.get(), arguments, environment);
     // weston can miss a move made while it starts and then draws the pointer where it thinks
-    // it is: before scribble starts, the pointer moves until weston draws it in its place.
+    // it is, and on a busy machine keeps missing moves inside its window: before scribble
+    // starts, the pointer leaves weston's window and comes back, which weston always follows,
+    // until weston draws it in its place.
     if (weston_ != nullptr) {
       ASSERT_TRUE(WaitUntil(
           [&] {
-            screen_->XDoTool("mousemove 701 300 mousemove 700 300");
+            screen_->XDoTool("mousemove 900 700 mousemove 700 300");
             const std::vector<Rgb> shot = Shot();
             return !shot.empty() && HostPointerDrawnAt(shot, 700, 300);
           },

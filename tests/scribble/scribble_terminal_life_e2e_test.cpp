@@ -217,5 +217,38 @@ TEST(ScribbleInTheBackground, NeitherDrawsNorTakesTheTerminalAfterBgAndRepaintsA
   ExpectCookedMode(window.TerminalSettings());
 }
 
+struct TerminalKey {
+  const char* name;
+  const char* keys;  // as tmux's send-keys takes them
+  const char* exitCode;
+};
+
+void PrintTo(const TerminalKey& key, std::ostream* os) {
+  *os << key.name;
+}
+
+// In a terminal the keys do what they do in a window: Ctrl+\ and Ctrl+Z are keys that end
+// the program (they raise no signal), Ctrl+C ends it with 255, and a character typed as UTF-8
+// (one no key of the US layout types) is one key.
+class ScribbleKeyInATerminal : public ::testing::TestWithParam<TerminalKey> {};
+
+TEST_P(ScribbleKeyInATerminal, EndsItAsInAWindow) {
+  TmuxWindow window("env -u DISPLAY -u WAYLAND_DISPLAY KARN_DISPLAY=terminal " + kProgram, 100, 40);
+  ASSERT_TRUE(
+      WaitUntil([&] { return window.ScreenText().find("\xe2\x96\x80") != std::string::npos; }, 30))
+      << window.ScreenText();
+  window.Keys(GetParam().keys);
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), GetParam().exitCode);
+  ExpectCookedMode(window.TerminalSettings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ScribbleKeyInATerminal,
+                         ::testing::Values(TerminalKey{"CtrlBackslash", "C-\\\\", "0"},
+                                           TerminalKey{"CtrlZ", "C-z", "0"},
+                                           TerminalKey{"CtrlC", "C-c", "255"},
+                                           TerminalKey{"AUmlaut", "-l \"\xc3\xa4\"", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace karn::testing

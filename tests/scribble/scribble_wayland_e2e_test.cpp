@@ -23,6 +23,7 @@
 #include "lib/graph/pixel_routines.h"
 #include "tests/graph/test_mode.h"
 #include "tests/scribble/expected_picture.h"
+#include "tests/scribble/scribble_screen.h"
 #include "tests/support/processes.h"
 #include "tests/support/weston.h"
 #include "tests/support/x_server.h"
@@ -78,39 +79,12 @@ class ScribbleOnWayland : public ::testing::TestWithParam<Presenter> {
 
   // weston's output in a screenshot of the X screen.
   std::vector<Rgb> Shot() const {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("karn_scribble_wayland_" + std::to_string(::getpid()) +
-                                        "_" + X().Display().substr(1) + ".rgb");
-    X().Shell("import -window root -depth 8 rgb:" + file.string());
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(file);
-    std::vector<Rgb> pixels;
-    if (bytes.size() != static_cast<size_t>(kScreenWidth) * kScreenHeight * 3) return pixels;
-    pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const size_t at = (static_cast<size_t>(y) * kScreenWidth + x) * 3;
-        pixels[y * 640 + x] = Rgb{bytes[at], bytes[at + 1], bytes[at + 2]};
-      }
-    }
-    return pixels;
+    return ModePixelsOf(X(), "root", kScreenWidth, kScreenHeight, 1);
   }
 
   // Output pixels that differ from the page shown through the palette, the first few named.
   std::string Differences(const std::vector<uint8_t>& page) const {
-    const std::vector<Rgb> shot = Shot();
-    if (shot.empty()) return "no screenshot";
-    int count = 0;
-    std::string first;
-    for (int i = 0; i < 640 * 480; ++i) {
-      if (shot[i] == PaletteColour(page[i])) continue;
-      if (count++ < 5) {
-        first += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ") is " +
-                 Name(shot[i]) + " not " + Name(PaletteColour(page[i]));
-      }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first;
+    return testing::Differences(Shot(), page);
   }
 
   bool WaitForScreen(const std::vector<uint8_t>& page) const {
@@ -119,13 +93,7 @@ class ScribbleOnWayland : public ::testing::TestWithParam<Presenter> {
 
   // The pointer shows at (x, y): a pixel inside the arrow's second row has its colour flipped.
   bool WaitForPointerAt(int x, int y) {
-    const Rgb flipped = PaletteColour(expected_.At(x + 3, y + 1) ^ 15);
-    return WaitUntil(
-        [&] {
-          const std::vector<Rgb> shot = Shot();
-          return !shot.empty() && shot[(y + 1) * 640 + x + 3] == flipped;
-        },
-        kLongWait);
+    return WaitUntil([&] { return expected_.PointerShows(Shot(), x, y); }, kLongWait);
   }
 
   // Moves the X pointer, and with it weston's; scribble must draw its pointer right under it.

@@ -88,8 +88,8 @@ void EndWithTheTestProcess(pid_t testProcess) {
 }
 
 pid_t StartProcess(const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment, int output, int errors,
-                   int extraFd) {
+                   const std::vector<std::string>& environment, int output, int errors, int extraFd,
+                   int input) {
   auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
   std::vector<std::string> variables;
   for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -117,6 +117,7 @@ pid_t StartProcess(const std::vector<std::string>& arguments,
     if (output >= 0) dup2(output, 1);
     if (errors >= 0) dup2(errors, 2);
     if (extraFd >= 0) dup2(extraFd, 3);
+    if (input >= 0) dup2(input, 0);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }

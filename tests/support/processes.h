@@ -41,13 +41,13 @@ class PseudoTerminal {
   int slave = -1;
 };
 
-// Starts a program (looked up in PATH) in a process group of its own, with descriptors 1, 2
-// and 3 taken from `output`, `errors` and `extraFd` where those are not -1, and the
-// environment changed by `environment` (NAME=VALUE sets, NAME= removes). The process is
+// Starts a program (looked up in PATH) in a process group of its own, with descriptors 1, 2,
+// 3 and 0 taken from `output`, `errors`, `extraFd` and `input` where those are not -1, and
+// the environment changed by `environment` (NAME=VALUE sets, NAME= removes). The process is
 // killed when the test process ends, however it ends. -1 when it could not be started.
 pid_t StartProcess(const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {}, int output = -1,
-                   int errors = -1, int extraFd = -1);
+                   int errors = -1, int extraFd = -1, int input = -1);
 
 // Ends a process started by StartProcess and reaps it: SIGTERM to its group, SIGKILL to the
 // group when it has not ended within two seconds, and to what is left of the group after.

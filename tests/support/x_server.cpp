@@ -5,16 +5,109 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "tests/support/processes.h"
 
 namespace karn::testing {
-XServer::XServer(int width, int height, bool windowManager, int screens) {
+namespace {
+
+// Runs a command with DISPLAY set, its errors left out.
+std::string OnDisplay(const std::string& display, const std::string& command) {
+  return RunShell("DISPLAY=" + display + " " + command + " 2>/dev/null");
+}
+
+std::vector<std::string> WindowManagerCommand(WindowManager windowManager,
+                                              const std::filesystem::path& home) {
+  switch (windowManager) {
+    case WindowManager::Openbox:
+      return {"openbox", "--sm-disable"};
+    case WindowManager::I3: {
+      const std::filesystem::path config = home / "i3.config";
+      std::ofstream(config) << "set $mod Mod1\n"
+                               "font pango:monospace 8\n"
+                               "bindsym $mod+1 workspace number 1\n"
+                               "bindsym $mod+2 workspace number 2\n";
+      return {"i3", "-c", config.string()};
+    }
+    case WindowManager::Fluxbox:
+      return {"fluxbox"};
+    case WindowManager::IceWM:
+      return {"icewm"};
+    case WindowManager::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WindowManagerName(WindowManager windowManager) {
+  switch (windowManager) {
+    case WindowManager::Openbox:
+      return "openbox";
+    case WindowManager::I3:
+      return "i3";
+    case WindowManager::Fluxbox:
+      return "fluxbox";
+    case WindowManager::IceWM:
+      return "icewm";
+    case WindowManager::None:
+      break;
+  }
+  return "Bare";
+}
+
+WindowManagerProcess::WindowManagerProcess(const std::string& display,
+                                           WindowManager windowManager) {
+  static int count = 0;
+  home_ = std::filesystem::temp_directory_path() /
+          ("karn-wm-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  std::filesystem::create_directories(home_);
+  const std::vector<std::string> command = WindowManagerCommand(windowManager, home_);
+  if (command.empty()) return;
+  // A window manager now and then fails to come up when several servers start at once: it
+  // ends, or never announces itself. Another one is started then.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int logs = open("/dev/null", O_WRONLY);
+    const pid_t pid = StartProcess(command,
+                                   {"DISPLAY=" + display, "HOME=" + home_.string(),
+                                    "XDG_CONFIG_HOME=" + (home_ / ".config").string()},
+                                   logs, logs, -1);
+    close(logs);
+    bool ended = false;
+    // The window manager announces itself on the root window, but has not finished starting
+    // then: a window mapped in between can stay unmapped. Its client list comes last.
+    const bool announced = WaitUntil(
+        [&] {
+          ended = waitpid(pid, nullptr, WNOHANG) == pid;
+          return ended ||
+                 (OnDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                      std::string::npos &&
+                  OnDisplay(display, "xprop -root _NET_CLIENT_LIST").find("window id") !=
+                      std::string::npos);
+        },
+        20);
+    if (announced && !ended) {
+      pid_ = pid;
+      return;
+    }
+    if (!ended) StopProcess(pid);
+  }
+}
+
+WindowManagerProcess::~WindowManagerProcess() {
+  StopProcess(pid_);
+  std::filesystem::remove_all(home_);
+}
+
+XServer::XServer(int width, int height, WindowManager windowManager, int screens, int depth) {
   int ends[2];
   if (pipe(ends) != 0) return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp"};
   for (int number = 0; number < screens; ++number) {
     arguments.insert(arguments.end(), {"-screen", std::to_string(number), screen});
@@ -30,39 +123,15 @@ XServer::XServer(int width, int height, bool windowManager, int screens) {
   close(ends[0]);
   if (number.empty()) return;
   display_ = ":" + number;
-  if (windowManager && !StartWindowManager()) return;
+  if (windowManager != WindowManager::None) {
+    windowManager_ = std::make_unique<WindowManagerProcess>(display_, windowManager);
+    if (!windowManager_->Running()) return;
+  }
   ready_ = true;
 }
 
-bool XServer::StartWindowManager() {
-  // openbox now and then fails to come up when several servers start at once: it ends, or
-  // never announces itself. Another one is started then.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    int logs = open("/dev/null", O_WRONLY);
-    windowManager_ =
-        StartProcess({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, logs, logs, -1);
-    close(logs);
-    bool ended = false;
-    // The window manager announces itself on the root window, but has not finished starting
-    // then: a window mapped in between can stay unmapped. Its client list comes last.
-    const bool announced = WaitUntil(
-        [&] {
-          ended = waitpid(windowManager_, nullptr, WNOHANG) == windowManager_;
-          return ended ||
-                 (Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                      std::string::npos &&
-                  Shell("xprop -root _NET_CLIENT_LIST").find("window id") != std::string::npos);
-        },
-        20);
-    if (announced && !ended) return true;
-    if (!ended) StopProcess(windowManager_);
-    windowManager_ = -1;
-  }
-  return false;
-}
-
 XServer::~XServer() {
-  StopProcess(windowManager_);
+  windowManager_.reset();
   StopProcess(xvfb_);
 }
 

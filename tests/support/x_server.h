@@ -1,20 +1,54 @@
 #pragma once
 // A real X server for end-to-end tests: an Xvfb of its own on a free display number, with
-// or without a window manager (openbox), and programs run on it with their output kept in
-// files. Everything started is ended when the objects go.
+// or without a window manager (openbox, i3, fluxbox or icewm), and programs run on it with
+// their output kept in files. Everything started is ended when the objects go.
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace karn::testing {
 
+// The window managers a desktop test runs under, as users run them.
+enum class WindowManager { None, Openbox, I3, Fluxbox, IceWM };
+
+// "openbox", "i3", ...: a test's name for it; "Bare" for none.
+std::string WindowManagerName(WindowManager windowManager);
+inline void PrintTo(WindowManager windowManager, std::ostream* os) {
+  *os << WindowManagerName(windowManager);
+}
+
+// A window manager of its own on an X display, each with a home folder of its own (so that
+// no configuration of the machine's user is read or written); i3 with a configuration whose
+// Alt+1 and Alt+2 switch workspaces. Ended when the object goes.
+class WindowManagerProcess {
+ public:
+  WindowManagerProcess(const std::string& display, WindowManager windowManager);
+  ~WindowManagerProcess();
+  WindowManagerProcess(const WindowManagerProcess&) = delete;
+  WindowManagerProcess& operator=(const WindowManagerProcess&) = delete;
+
+  // It announced itself on the root window and manages windows.
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path home_;
+};
+
 class XServer {
  public:
-  // `screens` screens of the same size (DISPLAY=:N.1 names the second).
-  XServer(int width, int height, bool windowManager, int screens = 1);
+  // `screens` screens of the same size (DISPLAY=:N.1 names the second), 24 bits deep unless
+  // `depth` says otherwise.
+  XServer(int width, int height, WindowManager windowManager, int screens = 1, int depth = 24);
+  // With openbox or without a window manager.
+  XServer(int width, int height, bool windowManager, int screens = 1)
+      : XServer(width, height, windowManager ? WindowManager::Openbox : WindowManager::None,
+                screens) {}
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -36,11 +70,8 @@ class XServer {
   std::vector<std::string> WindowGeometries(const std::string& name) const;
 
  private:
-  // Starts openbox and waits until it runs; false when it would not come up.
-  bool StartWindowManager();
-
   pid_t xvfb_ = -1;
-  pid_t windowManager_ = -1;
+  std::unique_ptr<WindowManagerProcess> windowManager_;
   bool ready_ = false;
   std::string display_;
 };

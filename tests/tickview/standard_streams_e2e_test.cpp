@@ -176,11 +176,22 @@ bool Catches(pid_t pid, int signal) {
   return (caught >> (signal - 1)) & 1;
 }
 
-bool HasDescriptor(pid_t pid, int fd) {
-  return std::filesystem::exists("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd));
+std::filesystem::path Descriptor(pid_t pid, int fd) {
+  return "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
 }
 
-TEST(TickviewWithClosedDescriptors, KeepsItsOwnDescriptorsAboveTwo) {
+bool HasDescriptor(pid_t pid, int fd) {
+  return std::filesystem::exists(Descriptor(pid, fd));
+}
+
+bool HeldByDevNull(pid_t pid, int fd) {
+  std::error_code error;
+  return std::filesystem::read_symlink(Descriptor(pid, fd), error) == "/dev/null";
+}
+
+// The closed standard descriptors are held by /dev/null, and what the program opens of its
+// own lies above them.
+TEST(TickviewWithClosedDescriptors, HoldsThemAndKeepsItsOwnAboveTwo) {
   Started program = Start("closed", [] {
     close(0);
     close(1);
@@ -190,16 +201,16 @@ TEST(TickviewWithClosedDescriptors, KeepsItsOwnDescriptorsAboveTwo) {
   // no keyboard it ends by itself a moment later (after measuring the processor's clock), so
   // it is looked at often.
   bool setUp = false;
-  bool standardOnesFree = false;
+  bool standardOnesHeld = false;
   for (int ms = 0; ms < 10'000 && !setUp; ++ms) {
     if (Catches(program.pid, SIGWINCH) && HasDescriptor(program.pid, 3)) {
       setUp = true;
-      standardOnesFree = !HasDescriptor(program.pid, 0) && !HasDescriptor(program.pid, 1);
+      standardOnesHeld = HeldByDevNull(program.pid, 0) && HeldByDevNull(program.pid, 1);
     }
     usleep(1000);
   }
   EXPECT_TRUE(setUp);
-  EXPECT_TRUE(standardOnesFree);
+  EXPECT_TRUE(standardOnesHeld);
   kill(program.pid, SIGTERM);  // unless it has ended already: the same report either way
   int status = EndStatus(program.pid, 10);
   std::string report = ReadFile(program.errors);

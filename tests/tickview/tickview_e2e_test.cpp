@@ -137,6 +137,17 @@ TEST(TickviewInTmux, KeysSplitInTimeAndTerminalRepliesAreNoKeys) {
   EXPECT_EQ(window.ExitCode(), "0");
 }
 
+// Alt+] sends ESC ] as an OSC string begins; the answer to the frame's request for the
+// device attributes that follows it (tmux answers, as every terminal does) is no end of a
+// string: Alt+] is a key, and ends the run as Esc does.
+TEST(TickviewInTmux, AltRightBracketEndsItInATerminalThatAnswers) {
+  TickviewWindow window;
+  ASSERT_TRUE(window.WaitForTimers()) << window.ScreenText();
+  window.Keys("M-]");
+  ASSERT_TRUE(WaitUntil([&] { return window.Ended(); }, 10)) << window.ScreenText();
+  EXPECT_EQ(window.ExitCode(), "0");
+}
+
 TEST(TickviewInTmux, CtrlCEndsWithRunError306OnARestoredTerminal) {
   TickviewWindow window;
   ASSERT_TRUE(window.WaitForTimers()) << window.Tmux("capture-pane -p -t main");

@@ -45,6 +45,13 @@ win32::HWND WindowTest::OpenWindow(win32::WNDPROC procedure) {
   return window_;
 }
 
+void WindowTest::ForgetHeldKeys() {
+  display_.Push(Plain(device::DisplayEventKind::FocusLost));
+  display_.Push(Plain(device::DisplayEventKind::FocusGained));
+  Pump();
+  Received.clear();
+}
+
 void WindowTest::Pump() {
   win32::MSG message{};
   while (win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE)) {

@@ -20,6 +20,8 @@ class WindowTest : public ::testing::Test {
 
   // Removes, translates and dispatches every message, as a program's key test does.
   void Pump();
+  // The focus goes and comes back, which lets go of every key held; Received emptied.
+  void ForgetHeldKeys();
 
   static device::DisplayEvent Key(bool down, uint16_t usage, uint16_t modifiers = 0,
                                   bool repeat = false) {

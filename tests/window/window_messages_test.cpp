@@ -1,9 +1,13 @@
 // The messages a window procedure receives: creation, showing and destruction, keys with
 // their characters, focus, close and quit requests.
 
+#include <cstdio>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tests/support/in_a_child.h"
 #include "tests/window/window_fixture.h"
 
 namespace karn::testing {
@@ -61,7 +65,24 @@ struct KeyCase {
   Sequence expected;
 };
 
-TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
+class WindowKeys : public WindowTest {
+ protected:
+  // Each case's events from the display, and the messages the window receives of them, from
+  // no key held; with `apart`, each case after every key was let go again.
+  void ExpectKeyCases(std::span<const KeyCase> cases, bool apart = false) {
+    OpenWindow();
+    ForgetHeldKeys();
+    for (const KeyCase& c : cases) {
+      if (apart && &c != cases.data()) ForgetHeldKeys();
+      for (const auto& event : c.events) display_.Push(event);
+      Pump();
+      ExpectSequence(c.expected, c.name);
+    }
+    ForgetHeldKeys();
+  }
+};
+
+TEST_F(WindowKeys, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
   using T = WindowTest;
   const KeyCase cases[] = {
       {"Esc",
@@ -126,32 +147,133 @@ TEST_F(WindowTest, KeysArriveWithTheirCharactersAsTheSystemTranslatesThem) {
         {WM_KEYDOWN, kBoth, VK_SHIFT, 0x402A0001},
         {WM_KEYUP, kBoth, VK_SHIFT, 0xC02A0001}}},
   };
-  OpenWindow();
-  for (const KeyCase& c : cases) {
-    for (const auto& event : c.events) display_.Push(event);
-    Pump();
-    ExpectSequence(c.expected, c.name);
-  }
+  ExpectKeyCases(cases);
 }
 
-TEST_F(WindowTest, AnotherLayoutsCharactersComeFromItsTextInput) {
-  OpenWindow();
-  device::DisplayEvent down = Key(true, kQ);
-  down.layoutCharacter = 'a';  // the Q position of an AZERTY keyboard
+// A key-down of a host that applies the user's layout: the key's own character on the layout,
+// and what it typed.
+device::DisplayEvent TypedKey(uint16_t usage, uint32_t layoutCharacter, const char* typed,
+                              uint16_t modifiers = 0) {
+  device::DisplayEvent event = device::ScriptedKey(true, usage, modifiers);
+  event.layoutCharacter = layoutCharacter;
+  event.typedByLayout = true;
+  std::snprintf(event.text, sizeof event.text, "%s", typed);
+  return event;
+}
+
+// The characters come from the user's layout (AltGr, dead keys and Compose applied by the
+// host) in the program's code page, 437; a character it lacks is a question mark. The control
+// codes of Ctrl and the keys of control characters are the same on every layout. AltGr is
+// Ctrl+Alt: what it types is no system key.
+TEST_F(WindowKeys, KeysTypeTheUserLayoutsCharactersInTheProgramsCodePage) {
+  using device::kModAltGr;
+  const KeyCase cases[] = {
+      {"AZERTY a, where US keyboards have Q",
+       {TypedKey(kQ, 'a', "a")},
+       {{WM_KEYDOWN, kBoth, 'A', 0x00100001}, {WM_CHAR, kWParam, 'a', 0}}},
+      {"German AltGr+Q",
+       {TypedKey(kQ, 'q', "@", kModAltGr)},
+       {{WM_KEYDOWN, kBoth, 'Q', 0x20100001}, {WM_CHAR, kWParam, '@', 0}}},
+      {"German AltGr+7",
+       {TypedKey(k7, '7', "{", kModAltGr)},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '{', 0}}},
+      {"German AltGr+E, a euro sign: not in the code page",
+       {TypedKey(kE, 'e', "\u20AC", kModAltGr)},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '?', 0}}},
+      {"a dead circumflex, then a",
+       {TypedKey(kGrave, 0, ""), TypedKey(kA, 'a', "\u00E2")},
+       {{WM_KEYDOWN, kWParam, VK_OEM_3, 0},
+        {WM_KEYDOWN, kWParam, 'A', 0},
+        {WM_CHAR, kWParam, 0x83, 0}}},
+      {"a dead key and a key it does not combine with",
+       {TypedKey(kX, 'x', "^x")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '^', 0}, {WM_CHAR, kWParam, 'x', 0}}},
+      {"the German keyboard's 102nd key",
+       {TypedKey(kNonUsBackslash, '<', "<")},
+       {{WM_KEYDOWN, kBoth, VK_OEM_102, 0x00560001}, {WM_CHAR, kWParam, '<', 0}}},
+      {"the Brazilian slash",
+       {TypedKey(kInternational1, '/', "/")},
+       {{WM_KEYDOWN, kBoth, VK_ABNT_C1, 0x00730001}, {WM_CHAR, kWParam, '/', 0}}},
+      {"the Japanese yen",
+       {TypedKey(kInternational3, 0xA5, "\u00A5")},
+       {{WM_KEYDOWN, kLParam, 0, 0x007D0001}, {WM_CHAR, kWParam, 0x9D, 0}}},
+      {"German a umlaut",
+       {TypedKey(kApostrophe, 0xE4, "\u00E4")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 0x84, 0}}},
+      {"Alt+q: a system key",
+       {TypedKey(kQ, 'q', "q", kModAlt)},
+       {{WM_SYSKEYDOWN, kBoth, 'Q', 0x20100001}, {WM_SYSCHAR, kWParam, 'q', 0}}},
+      {"Ctrl+Shift+6, Ctrl+Shift+- and Ctrl+Shift+2",
+       {TypedKey(k6, '6', "", kModCtrl | kModShift),
+        TypedKey(kMinus, '-', "", kModCtrl | kModShift),
+        TypedKey(k2, '2', "", kModCtrl | kModShift)},
+       {{WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1E, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1F, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x00, 0}}},
+      {"Ctrl+A on an AZERTY keyboard",
+       {TypedKey(kQ, 'a', "", kModCtrl)},
+       {{WM_KEYDOWN, kWParam, 'A', 0}, {WM_CHAR, kWParam, 1, 0}}},
+      {"Enter and Esc type nothing on the layout",
+       {TypedKey(kEnter, 0, ""), TypedKey(kEscape, 0, "")},
+       {{WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 13, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 27, 0}}},
+  };
+  ExpectKeyCases(cases, true);
+  // Characters an input method made without a key-down: each one a character message.
   device::DisplayEvent text = Plain(DisplayEventKind::TextInput);
-  text.text[0] = 'a';
-  display_.Push(down);
+  std::snprintf(text.text, sizeof text.text, "\u00E9!");
   display_.Push(text);
   Pump();
-  ExpectSequence({{WM_KEYDOWN, kWParam, 'A', 0}, {WM_CHAR, kWParam, 'a', 0}}, "AZERTY a");
-  down.usage = kLeftBracket;  // where that layout has a circumflex
-  down.layoutCharacter = '^';
-  display_.Push(down);
-  text.text[0] = '\xC3';  // an e with a grave accent, in UTF-8
-  text.text[1] = '\xA8';
-  display_.Push(text);
-  Pump();
-  ExpectSequence({{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 0xE8, 0}}, "Latin-1 character");
+  ExpectSequence({{WM_CHAR, kWParam, 0x82, 0}, {WM_CHAR, kWParam, '!', 0}}, "text");
+}
+
+// A host that does not apply a layout of its own (a terminal's keys): the US layout's
+// characters, the control codes of Ctrl with or without Shift among them.
+TEST_F(WindowKeys, KeysOfAHostWithoutALayoutTypeTheUsLayoutsCharacters) {
+  const KeyCase cases[] = {
+      {"Ctrl+Shift+6 and Ctrl+-",
+       {Key(true, k6, kModCtrl | kModShift), Key(true, kMinus, kModCtrl)},
+       {{WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1E, 0},
+        {WM_KEYDOWN, 0, 0, 0},
+        {WM_CHAR, kWParam, 0x1F, 0}}},
+      {"Ctrl+2", {Key(true, k2, kModCtrl)}, {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 0x00, 0}}},
+      {"Ctrl and the keypad's minus",
+       {Key(true, kKeypadMinus, kModCtrl | device::kModNum)},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, '-', 0}}},
+      {"Ctrl+Shift+1", {Key(true, k1, kModCtrl | kModShift)}, {{WM_KEYDOWN, 0, 0, 0}}},
+  };
+  ExpectKeyCases(cases);
+}
+
+// A host that hands what a key typed apart from the key (a browser's): the text right after
+// the key-down is that key's characters, not more of them; text after a key the table does not
+// hold (a terminal's UTF-8 character) is characters of its own.
+TEST_F(WindowKeys, TextRightAfterAKeyDownIsThatKeysCharacters) {
+  auto text = [](const char* typed) {
+    device::DisplayEvent event = Plain(DisplayEventKind::TextInput);
+    std::snprintf(event.text, sizeof event.text, "%s", typed);
+    return event;
+  };
+  device::DisplayEvent umlaut = Key(true, kSemicolon);
+  umlaut.layoutCharacter = 0xF6;
+  const KeyCase cases[] = {
+      {"a, then its text",
+       {Key(true, kA), text("a")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 'a', 0}}},
+      {"a German o umlaut",
+       {umlaut, text("\u00F6")},
+       {{WM_KEYDOWN, kWParam, VK_OEM_1, 0}, {WM_CHAR, kWParam, 0x94, 0}}},
+      {"a, then a key the table does not hold and its text",
+       {Key(true, kA), Key(true, 0), text("\u00E4")},
+       {{WM_KEYDOWN, 0, 0, 0}, {WM_CHAR, kWParam, 'a', 0}, {WM_CHAR, kWParam, 0x84, 0}}},
+  };
+  ExpectKeyCases(cases, true);
 }
 
 TEST_F(WindowTest, FocusLossAndRegainArriveAsActivationAndARestoredSize) {
@@ -194,6 +316,9 @@ TEST_F(WindowTest, OnEveryFocusChangeTheButtonsFollowTheHostPointer) {
                   {WM_ACTIVATE, kWParam, WA_ACTIVE, 0},
                   {WM_SIZE, kBoth, SIZE_RESTORED, (768 << 16) | 1024}},
                  "buttons across focus changes");
+  display_.Push(focus(DisplayEventKind::FocusGained, 0));  // the middle one let go again
+  Pump();
+  Received.clear();
 }
 
 TEST_F(WindowTest, ACloseRequestIsAMessageThatTheProcedureMayRefuse) {
@@ -226,31 +351,44 @@ TEST_F(WindowTest, ACloseRequestIsAMessageThatTheProcedureMayRefuse) {
 
 TEST_F(WindowTest, AQuitComesAfterTheMessagesBeforeIt) {
   OpenWindow();
-  display_.Push(Key(true, kA));
-  display_.Push(Plain(DisplayEventKind::Quit));
-  MSG message{};
-  ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), TRUE);
-  EXPECT_EQ(message.message, WM_KEYDOWN);
-  ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
-  EXPECT_EQ(message.message, WM_QUIT);
-  EXPECT_EQ(message.wParam, 255u);
-  EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);  // read once
-
+  KARN_EXPECT_IN_A_CHILD({
+    display_.Push(Key(true, kA));
+    display_.Push(Plain(DisplayEventKind::Quit));
+    MSG message{};
+    ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(message.message, WM_KEYDOWN);
+    ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 255u);
+    EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);  // read once
+  });
   PostQuitMessage(3);
+  MSG message{};
   ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
   EXPECT_EQ(message.wParam, 3u);
 }
 
-TEST_F(WindowTest, ASecondQuitRequestWhileTheFirstIsUnreadEndsTheProcess) {
+// The first request is the program's to act on; a second one ends the process, whether the
+// program read the first (and went on, as it does while switched away) or not.
+TEST_F(WindowTest, ASecondQuitRequestEndsTheProcessWhetherTheFirstWasReadOrNot) {
   OpenWindow();
-  RequestQuitFromSignal();
-  EXPECT_EXIT(RequestQuitFromSignal(), ::testing::ExitedWithCode(255), "");
-  MSG message{};
-  ASSERT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), TRUE);
-  EXPECT_EQ(message.message, WM_QUIT);
-  RequestQuitFromSignal();  // the first was read: this is a new first one
-  Pump();
-  EXPECT_TRUE(quitSeen_);
+  EXPECT_EXIT(
+      {
+        RequestQuitFromSignal();
+        RequestQuitFromSignal();
+      },
+      ::testing::ExitedWithCode(255), "")
+      << "the first unread";
+  auto readTheFirstThenQuitAgain = [] {
+    RequestQuitFromSignal();
+    MSG message{};
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) || message.message != WM_QUIT) {
+      std::_Exit(1);
+    }
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) std::_Exit(2);  // read once
+    RequestQuitFromSignal();
+  };
+  EXPECT_EXIT(readTheFirstThenQuitAgain(), ::testing::ExitedWithCode(255), "") << "the first read";
 }
 
 TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
@@ -265,7 +403,7 @@ TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
   display_.Push(Pointer(DisplayEventKind::ButtonUp, 1, 2, PointerButton::Right));
   display_.Push(Pointer(DisplayEventKind::ButtonDown, 3, 4, PointerButton::Middle));
   display_.Push(Pointer(DisplayEventKind::ButtonUp, 3, 4, PointerButton::Middle));
-  Pump();
+  for (int look = 0; look < 4; ++look) Pump();  // each release waits for a look at its press
   ExpectSequence({{WM_MOUSEMOVE, kBoth, 0, (50 << 16) | 100},
                   {WM_LBUTTONDOWN, kBoth, MK_LBUTTON, (50 << 16) | 100},
                   {WM_MOUSEMOVE, kBoth, MK_LBUTTON, (52 << 16) | 101},
@@ -279,6 +417,45 @@ TEST_F(WindowTest, PointerMessagesCarryModePixelsAndTheButtonsHeld) {
   ASSERT_TRUE(GetCursorPos(&point));
   EXPECT_EQ(point.x, 3);
   EXPECT_EQ(point.y, 4);
+}
+
+// A press and its release that reach the window manager together (a synthetic click, a remote
+// desktop): the release waits until the program has found its queue empty once, so that a
+// program that looks at the buttons between its message loops sees the press.
+TEST_F(WindowTest, AReleaseThatCameWithItsPressWaitsUntilTheProgramLooked) {
+  OpenWindow();
+  using device::PointerButton;
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 1, 2, PointerButton::Right));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 1, 2, PointerButton::Right));
+  display_.Push(Key(true, kA));
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 3, 4, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 3, 4, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 3, 4, PointerButton::Left));
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 3, 4, PointerButton::Left));
+  Pump();
+  ExpectSequence({{WM_RBUTTONDOWN, kWParam, MK_RBUTTON, 0}}, "the press alone");
+  Pump();
+  ExpectSequence({{WM_RBUTTONUP, kWParam, 0, 0},
+                  {WM_KEYDOWN, kWParam, 'A', 0},
+                  {WM_CHAR, kWParam, 'a', 0},
+                  {WM_LBUTTONDOWN, kWParam, MK_LBUTTON, 0}},
+                 "then the release and what followed it, up to the next such press");
+  Pump();
+  ExpectSequence({{WM_LBUTTONUP, kWParam, 0, 0}, {WM_LBUTTONDOWN, kWParam, MK_LBUTTON, 0}},
+                 "a double click");
+  Pump();
+  ExpectSequence({{WM_LBUTTONUP, kWParam, 0, 0}}, "its last release");
+  // Read one at a time, with a look between: nothing waits.
+  display_.Push(Pointer(DisplayEventKind::ButtonDown, 1, 2, PointerButton::Right));
+  Pump();
+  display_.Push(Pointer(DisplayEventKind::ButtonUp, 1, 2, PointerButton::Right));
+  display_.Push(Key(true, kA));
+  Pump();
+  ExpectSequence({{WM_RBUTTONDOWN, 0, 0, 0},
+                  {WM_RBUTTONUP, 0, 0, 0},
+                  {WM_KEYDOWN, 0, 0, 0},
+                  {WM_CHAR, 0, 0, 0}},
+                 "a press seen before its release came");
 }
 
 TEST_F(WindowTest, TheConfinementClampsThePointerAndSetCursorPosMovesTheHostPointer) {
@@ -367,24 +544,26 @@ TEST_F(WindowTest, AnIdlePollWaitsOnlyOnceTheQueueStayedEmpty) {
 }
 
 TEST_F(WindowTest, WithoutAWindowAWaitForMessagesSleepsUntilAQuitComes) {
-  // The quit comes once two seconds have passed on the fake clock, which only sleeping moves;
-  // a wait that spun would read the clock many times and never sleep.
-  bool quitSent = false;
-  auto quitAfterTwoSeconds = [&](device::FakeClock& clock) {
-    if ((clock.Nanoseconds() >= 2'000'000'000u || clock.Readings() > 100'000) && !quitSent) {
-      quitSent = true;
-      RequestQuitFromSignal();
-    }
-  };
-  clock_.SetReadingHook(quitAfterTwoSeconds);
-  clock_.SetSleepHook(quitAfterTwoSeconds);
-  MSG message{};
-  EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
-  EXPECT_EQ(message.wParam, 255u);
-  EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, 100 ms at most at a time
-  for (uint32_t sleep : clock_.Sleeps()) EXPECT_LE(sleep, 100u);
-  clock_.SetReadingHook(nullptr);
-  clock_.SetSleepHook(nullptr);
+  KARN_EXPECT_IN_A_CHILD({
+    // The quit comes once two seconds have passed on the fake clock, which only sleeping moves;
+    // a wait that spun would read the clock many times and never sleep.
+    bool quitSent = false;
+    auto quitAfterTwoSeconds = [&](device::FakeClock& clock) {
+      if ((clock.Nanoseconds() >= 2'000'000'000u || clock.Readings() > 100'000) && !quitSent) {
+        quitSent = true;
+        RequestQuitFromSignal();
+      }
+    };
+    clock_.SetReadingHook(quitAfterTwoSeconds);
+    clock_.SetSleepHook(quitAfterTwoSeconds);
+    MSG message{};
+    EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);  // ends only through the quit
+    EXPECT_EQ(message.wParam, 255u);
+    EXPECT_GE(clock_.Nanoseconds(), 2'000'000'000u);  // it slept, 100 ms at most at a time
+    for (uint32_t sleep : clock_.Sleeps()) EXPECT_LE(sleep, 100u);
+    clock_.SetReadingHook(nullptr);
+    clock_.SetSleepHook(nullptr);
+  });
 }
 
 TEST_F(WindowTest, WaitMessageReturnsForAMessageTheThreadHasNotSeen) {

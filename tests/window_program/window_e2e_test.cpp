@@ -124,6 +124,49 @@ TEST(WindowProgram, KeysArriveAsTheSystemsKeyAndCharacterMessages) {
   EXPECT_EQ(LinesFrom(program.Output(), "WM_KEYDOWN 0x1B"), expected) << program.Output();
 }
 
+// The character messages of keys pressed on the user's layout (setxkbmap on the test's own
+// server, with the program running, so that the server keeps the layout), in the program's
+// code page (437): keys US keyboards lack, AltGr, dead keys, Compose, the control codes.
+TEST(WindowProgram, KeysTypeTheUsersLayoutInTheProgramsCodePage) {
+  XServer server(640, 480, false);
+  ASSERT_TRUE(server.Ready());
+  XProgram program(&server, {kProgram});
+  ASSERT_TRUE(program.WaitForText("mode 640 x 480", 20)) << program.Errors();
+  struct Row {
+    const char* layout;  // setxkbmap's arguments
+    const char* keys;    // xdotool's, by key code where the layout decides what the key is
+    std::vector<int> characters;
+  };
+  const Row rows[] = {
+      {"de", "key 94 key shift+94", {'<', '>'}},                         // the 102nd key
+      {"gb", "key 94 key 51", {'\\', '#'}},                              // UK \ and #
+      {"-layout br -variant abnt2", "key 97 key shift+97", {'/', '?'}},  // Brazilian /
+      {"jp", "key 132 key 97", {'\\', '\\'}},                            // yen and ro
+      {"de", "keydown 108 key 24 keyup 108", {'@'}},                     // AltGr+Q
+      {"de", "keydown 108 key 26 keyup 108", {'?'}},                     // AltGr+E: euro
+      {"de", "keydown 108 key 16 keyup 108", {'{'}},                     // AltGr+7
+      {"de", "key 49 key 38 key 48", {0x83, 0x84}},                      // ^ a, then ae
+      {"-option compose:ralt us", "key 108 key 48 key 26", {0x82}},      // Compose ' e
+      {"-option us", "key ctrl+shift+6 key ctrl+shift+minus key ctrl+shift+2", {0x1E, 0x1F, 0}},
+      {"fr", "key 24 key ctrl+24", {'a', 1}},  // AZERTY a, Ctrl+A
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.layout) + ": " + row.keys);
+    server.Shell(std::string("setxkbmap ") + row.layout);
+    const size_t start = program.Output().size();
+    // F12 (no character) marks the end of the row's keys.
+    server.XDoTool(std::string(row.keys) + " key F12");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return program.Output().find("WM_KEYDOWN 0x7B", start) != std::string::npos; }, 10))
+        << program.Output().substr(start);
+    std::vector<int> typed;
+    for (const std::string& line : LinesFrom(program.Output().substr(start), "")) {
+      if (line.rfind("WM_CHAR ", 0) == 0) typed.push_back(std::stoi(line.substr(8), nullptr, 16));
+    }
+    EXPECT_EQ(typed, row.characters) << program.Output().substr(start);
+  }
+}
+
 TEST(WindowProgram, AProgramThatStoppedReadingItsMessagesEndsOnASecondQuitSignal) {
   XServer server(640, 480, false);
   ASSERT_TRUE(server.Ready());

@@ -23,9 +23,10 @@ extern std::atomic<bool> KeyboardEventsOn;
 extern std::atomic<bool> MouseEventsOn;
 
 // Console key codes, first in, first out: stored at index KeyCount, handed out from index 0.
-// An extended key is stored as 0 and then its scan code. A key is refused while 14 or more
-// codes are stored, so KeyCount is at most 15. Changed under a lock of the module's; a
-// store of a key and a take of a code are each indivisible to the other thread.
+// An extended key is stored as 0 and then its scan code. A key is not stored while 14 or
+// more codes are (it is held until there is room), so KeyCount is at most 15. Changed under a
+// lock of the module's; a store of a key and a take of a code are each indivisible to the
+// other thread.
 constexpr uint32_t kKeyQueueSize = 16;
 constexpr uint32_t kKeyQueueRefuseAt = 14;
 extern uint8_t KeyQueue[kKeyQueueSize];

@@ -23,7 +23,21 @@ bool IsIn(const uint8_t (&table)[N], uint8_t value) {
   return std::find(std::begin(table), std::end(table), value) != std::end(table);
 }
 
-// Released when KeyQueue gets room again after being full.
+// A key's codes: one, or 0 and the scan code of an extended key.
+struct KeyCodes {
+  uint8_t count;
+  uint8_t codes[2];
+};
+
+// Keys read while KeyQueue was full, oldest first: they enter it, in their order, as the
+// program takes keys. The reader goes on reading meanwhile (the mouse records behind them);
+// once kHeldKeysMaximum are held it leaves the rest in the console. Changed under KeyLock.
+constexpr uint32_t kHeldKeysMaximum = 4096;
+KeyCodes heldKeys[kHeldKeysMaximum];
+uint32_t heldFirst = 0;
+uint32_t heldCount = 0;
+
+// Released when the held keys get room again after reaching their maximum.
 win32::HANDLE KeyRoomSemaphore() {
   static win32::HANDLE room =
       win32::CreateSemaphoreA(nullptr, 0, kKeySemaphoreMaximum, "KbdRoomSemaphore");
@@ -31,15 +45,35 @@ win32::HANDLE KeyRoomSemaphore() {
 }
 
 // Called under KeyLock.
-bool QueueFull() {
-  return KeyboardEventsOn.load() && KeyCount.load() >= kKeyQueueRefuseAt;
+bool HeldKeysFull() {
+  return KeyboardEventsOn.load() && heldCount >= kHeldKeysMaximum;
 }
 
 // Called under KeyLock.
-void Append(uint8_t code) {
+bool QueueHasRoom() {
+  return KeyCount.load() < kKeyQueueRefuseAt;
+}
+
+// Called under KeyLock: the key's codes into KeyQueue, and one release of KeySemaphore.
+void StoreLocked(const KeyCodes& key) {
   uint32_t count = KeyCount.load();
-  KeyQueue[count] = code;
-  KeyCount.store(count + 1);
+  for (uint8_t i = 0; i < key.count; ++i) KeyQueue[count + i] = key.codes[i];
+  KeyCount.store(count + key.count);
+  // Past the maximum the release fails; the waiter is awake already then.
+  win32::ReleaseSemaphore(KeySemaphore, 1, nullptr);
+}
+
+// Called under KeyLock: held keys into KeyQueue while it has room.
+void StoreHeldKeysLocked() {
+  const bool wasFull = heldCount >= kHeldKeysMaximum;
+  while (heldCount > 0 && QueueHasRoom()) {
+    StoreLocked(heldKeys[heldFirst]);
+    heldFirst = (heldFirst + 1) % kHeldKeysMaximum;
+    --heldCount;
+  }
+  if (wasFull && heldCount < kHeldKeysMaximum) {
+    win32::ReleaseSemaphore(KeyRoomSemaphore(), 1, nullptr);
+  }
 }
 
 }  // namespace
@@ -51,19 +85,21 @@ std::mutex& KeyLock() {
 
 void StoreConsoleKey(bool keyDown, uint8_t scanCode, uint8_t character, uint32_t controlKeyState) {
   if (!keyDown || IsIn(ModifierScanCodes, scanCode)) return;
+  const bool alt = (controlKeyState & (win32::RIGHT_ALT_PRESSED | win32::LEFT_ALT_PRESSED)) != 0;
+  const KeyCodes key =
+      (IsIn(ExtendedScanCodes, scanCode) && IsIn(ExtendedKeyCharacters, character)) || alt
+          ? KeyCodes{2, {0, scanCode}}
+          : KeyCodes{1, {character, 0}};
   std::lock_guard<std::mutex> lock(KeyLock());
   // Checked under the lock: once StopConsoleInput has turned keyboard input off and closed
   // the semaphore, a key the reader was still translating is dropped.
-  if (!KeyboardEventsOn.load() || KeyCount.load() >= kKeyQueueRefuseAt) return;
-  const bool alt = (controlKeyState & (win32::RIGHT_ALT_PRESSED | win32::LEFT_ALT_PRESSED)) != 0;
-  if ((IsIn(ExtendedScanCodes, scanCode) && IsIn(ExtendedKeyCharacters, character)) || alt) {
-    Append(0);
-    Append(scanCode);
-  } else {
-    Append(character);
+  if (!KeyboardEventsOn.load()) return;
+  if (heldCount == 0 && QueueHasRoom()) {
+    StoreLocked(key);
+  } else if (heldCount < kHeldKeysMaximum) {
+    heldKeys[(heldFirst + heldCount) % kHeldKeysMaximum] = key;
+    ++heldCount;
   }
-  // Past the maximum the release fails; the waiter is awake already then.
-  win32::ReleaseSemaphore(KeySemaphore, 1, nullptr);
 }
 
 bool TakeConsoleKey(uint8_t& code) {
@@ -73,7 +109,7 @@ bool TakeConsoleKey(uint8_t& code) {
   code = KeyQueue[0];
   std::copy(KeyQueue + 1, KeyQueue + count, KeyQueue);
   KeyCount.store(count - 1);
-  if (count == kKeyQueueRefuseAt) win32::ReleaseSemaphore(KeyRoomSemaphore(), 1, nullptr);
+  StoreHeldKeysLocked();
   return true;
 }
 
@@ -81,7 +117,7 @@ void WaitForKeyRoom() {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(KeyLock());
-      if (!QueueFull()) return;
+      if (!HeldKeysFull()) return;
     }
     if (win32::WaitForSingleObject(KeyRoomSemaphore(), win32::INFINITE) == win32::WAIT_FAILED) {
       return;
@@ -94,8 +130,10 @@ void KeyRoomChanged() {
 }
 
 void EmptyKeyQueueLocked() {
-  const bool wasFull = KeyCount.load() >= kKeyQueueRefuseAt;
+  const bool wasFull = heldCount >= kHeldKeysMaximum;
   KeyCount.store(0);
+  heldFirst = 0;
+  heldCount = 0;
   if (wasFull) KeyRoomChanged();
 }
 

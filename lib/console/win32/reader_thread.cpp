@@ -40,7 +40,7 @@ win32::DWORD ConsoleReaderThread(void*) {
   // Taken once: a later reader sets the variable again while this one may still be leaving.
   const win32::HANDLE input = ReaderInputHandle;
   while (ReaderThreadId.load() == self) {
-    // A full key store leaves the rest of a paste in the console, not dropped.
+    // Keys beyond what the key store and the keys it holds take stay in the console.
     WaitForKeyRoom();
     if (ReaderThreadId.load() != self) break;
     win32::WaitForSingleObject(input, win32::INFINITE);

@@ -13,7 +13,7 @@
 #include "device/recording/counter_model.h"
 #include "device/recording/recording.h"
 #include "device/terminal/input_text.h"
-#include "tests/terminal_display/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace karn::testing {
 namespace {

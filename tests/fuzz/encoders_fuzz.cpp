@@ -18,7 +18,7 @@
 #include "device/terminal_display/iterm_encoder.h"
 #include "device/terminal_display/kitty_encoder.h"
 #include "device/terminal_display/sixel_encoder.h"
-#include "tests/terminal_display/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_check.h"
 #include "tests/terminal_display/image_decoders.h"
 
 namespace karn::testing {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "device/terminal_display/terminal_display.h"
-#include "tests/terminal_display/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace karn::testing {
 namespace {
