@@ -55,9 +55,11 @@ uint32_t FinishReplay(uint32_t exitCode) {
 
 void StartRecording(const char* file) {
   const std::string setting = std::string("KARN_RECORD=") + VisibleText(file);
-  // The input a program takes is the user's own (what they typed): only they may read it.
-  const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // The input a program takes is the user's own (what they typed): only they may read it. A
+  // pipe that nobody reads is refused rather than waited for; writes then wait as for a file.
+  const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) RefuseSession(setting, std::string("cannot be written: ") + std::strerror(errno));
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   CastHeader header;
   header.command = ProgramName();
   header.format = kRecordingFormat;

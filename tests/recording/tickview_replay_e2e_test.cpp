@@ -256,6 +256,31 @@ TEST_F(TickviewReplayEndToEnd, ARecordingThatCannotBeReplayedIsRefusedBeforeAnyt
   }
 }
 
+// A recording that cannot be made is said at once, and the program does not run.
+TEST_F(TickviewReplayEndToEnd, ARecordingThatCannotBeMadeIsSaidAndNothingRuns) {
+  RunShell("mkfifo " + folder_.File("fifo"));
+  const struct {
+    std::string settings;
+    std::string says;
+  } cases[] = {
+      {"KARN_RECORD=" + folder_.File("none/x.cast"),
+       "KARN_RECORD=" + folder_.File("none/x.cast") +
+           ": cannot be written: No such file or directory.\n"},
+      {"KARN_RECORD=" + folder_.File("fifo"),  // a pipe that nobody reads
+       "KARN_RECORD=" + folder_.File("fifo") + ": cannot be written: No such device or address.\n"},
+      {"KARN_RECORD=" + recording_ + " KARN_REPLAY=" + recording_,
+       "KARN_RECORD and KARN_REPLAY: are both set: a run records or replays, not both.\n"},
+  };
+  for (const auto& [settings, says] : cases) {
+    int status = 0;
+    const std::string shown = RunShell(
+        settings + " " + TICKVIEW_PROGRAM + " </dev/null 2>" + folder_.File("errors"), status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << settings;
+    EXPECT_EQ(ReadFile(folder_.File("errors")), says);
+    EXPECT_EQ(shown, "");  // no screen, not even the final one
+  }
+}
+
 TEST_F(TickviewReplayEndToEnd, ARecordingWhoseKeyWasChangedSaysTheReplayDiffersAndEndsWith3) {
   Record(kSessions[0]);
   std::string text = ReadFile(recording_);
