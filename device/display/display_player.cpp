@@ -9,7 +9,7 @@ namespace device {
 DisplayPlayer::DisplayPlayer(Recording& recording, Display* display)
     : recording_(recording),
       display_(display),
-      desktop_(recording, "desktop", 2),
+      desktop_(recording, "desktop", 2, 65535),  // no screen is larger
       opens_(recording, "open", 1, 1),
       warps_(recording, "warp", 1, 1),
       messageBoxes_(recording, "message-box", 1, 1),
