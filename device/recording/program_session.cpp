@@ -60,6 +60,8 @@ void StartRecording(const char* file) {
   const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) RefuseSession(setting, std::string("cannot be written: ") + std::strerror(errno));
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) fchmod(fd, 0600);  // a file there before
   CastHeader header;
   header.command = ProgramName();
   header.format = kRecordingFormat;

@@ -1,12 +1,12 @@
 #include "device/recording/recording_writer.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "device/charset/visible_text.h"
+#include "device/clock/clock.h"
 #include "device/process/process.h"
 
 namespace device {
@@ -15,11 +15,9 @@ namespace {
 // What is held is written once it grows beyond this.
 constexpr size_t kWriteThreshold = 64 * 1024;
 
-// The recording's own time: the host's monotonic clock, whatever clock the program reads.
+// The recording's own time: the host's, whatever clock the program reads.
 uint64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+  return HostClock().MonotonicNanoseconds();
 }
 
 }  // namespace

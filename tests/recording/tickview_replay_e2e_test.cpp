@@ -99,6 +99,10 @@ class TickviewReplayEndToEnd : public ::testing::TestWithParam<Session> {
 };
 
 TEST_P(TickviewReplayEndToEnd, ShowsTheRecordedScreenInATerminalAndWithoutOne) {
+  {
+    std::ofstream(recording_) << "an older file, readable by all\n";
+    std::filesystem::permissions(recording_, std::filesystem::perms(0644));
+  }
   const std::vector<std::string> recorded = Record(GetParam());
   struct stat info {};
   ASSERT_EQ(stat(recording_.c_str(), &info), 0);
