@@ -7,7 +7,10 @@
 #include "device/browser_display/browser_display_host.h"
 #include "device/charset/visible_text.h"
 #include "device/display/display.h"
+#include "device/display/display_player.h"
+#include "device/display/display_recorder.h"
 #include "device/process/process.h"
+#include "device/recording/program_session.h"
 #include "device/sdl_display/sdl_display_hosts.h"
 #include "device/terminal_display/terminal_display_host.h"
 
@@ -35,8 +38,16 @@ std::string HostNames(std::span<const DisplayHost* const> hosts) {
   return names;
 }
 
+// The chosen host, with the recorder in front of it or the player in its place when the
+// program's input is recorded or replayed.
 Display* MakeChosenDisplay() {
-  return ChooseDisplay(DisplayHosts(), std::getenv("KARN_DISPLAY"));
+  const char* asked = std::getenv("KARN_DISPLAY");
+  if (Recording* replay = ProgramReplay()) {
+    return new DisplayPlayer(*replay, ChooseAvailableDisplay(DisplayHosts(), asked));
+  }
+  Display* host = ChooseDisplay(DisplayHosts(), asked);
+  if (RecordingWriter* writer = ProgramRecording()) return new DisplayRecorder(*writer, *host);
+  return host;
 }
 
 DeviceSlot<Display> displaySlot(MakeChosenDisplay);
@@ -47,7 +58,7 @@ std::span<const DisplayHost* const> DisplayHosts() {
   return kHosts;
 }
 
-Display* ChooseDisplay(std::span<const DisplayHost* const> hosts, const char* asked) {
+Display* ChooseAvailableDisplay(std::span<const DisplayHost* const> hosts, const char* asked) {
   if (asked != nullptr && asked[0] != '\0') {
     for (const DisplayHost* host : hosts) {
       if (std::strcmp(host->name, asked) == 0) return host->make(true);
@@ -57,6 +68,11 @@ Display* ChooseDisplay(std::span<const DisplayHost* const> hosts, const char* as
   for (const DisplayHost* host : hosts) {
     if (host->available != nullptr && host->available()) return host->make(false);
   }
+  return nullptr;
+}
+
+Display* ChooseDisplay(std::span<const DisplayHost* const> hosts, const char* asked) {
+  if (Display* display = ChooseAvailableDisplay(hosts, asked)) return display;
   for (const DisplayHost* host : hosts) {
     if (host->sayWhyNot != nullptr) host->sayWhyNot();
   }

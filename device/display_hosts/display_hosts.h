@@ -17,4 +17,7 @@ std::span<const DisplayHost* const> DisplayHosts();
 // made: it tells the program that there is no screen.
 Display* ChooseDisplay(std::span<const DisplayHost* const> hosts, const char* asked);
 
+// The same choice, without a host when none is available (nullptr): a replay needs no screen.
+Display* ChooseAvailableDisplay(std::span<const DisplayHost* const> hosts, const char* asked);
+
 }  // namespace device

@@ -18,6 +18,7 @@ ShutdownHook hooks[kMaxHooks];
 int hookCount = 0;
 std::atomic<int> hooksRun{0};
 std::atomic<bool> abnormalEnd{false};
+std::atomic<ExitReview> exitReview{nullptr};
 
 // How long a report waits for an error stream that takes nothing (a terminal or a pipe that
 // nobody reads).
@@ -107,7 +108,12 @@ std::ptrdiff_t WriteToHostErrorStream(const void* data, std::size_t length) {
 void EndHostProcess(uint32_t exitCode) {
   if (exitCode != 0) MarkAbnormalEnd();
   RunShutdownHooks();
+  if (const ExitReview review = exitReview.exchange(nullptr)) exitCode = review(exitCode);
   ::_exit(static_cast<int>(exitCode & 0xFF));
+}
+
+void SetExitReview(ExitReview review) {
+  exitReview.store(review);
 }
 
 }  // namespace device

@@ -44,4 +44,10 @@ bool IsAbnormalEnd();
 // Runs the shutdown hooks and ends the process at once with the exit code.
 [[noreturn]] void EndHostProcess(uint32_t exitCode);
 
+// A last look at the way out of EndHostProcess, once the hooks have run: it answers the exit
+// code the process ends with (a recording writes its end, a replay says whether it matched).
+// One review at a time; nullptr takes it away.
+using ExitReview = uint32_t (*)(uint32_t exitCode);
+void SetExitReview(ExitReview review);
+
 }  // namespace device

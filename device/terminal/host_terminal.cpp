@@ -8,7 +8,10 @@
 
 #include "device/clock/clock.h"
 #include "device/process/process.h"
+#include "device/recording/program_session.h"
 #include "device/seam/device_slot.h"
+#include "device/terminal/terminal_player.h"
+#include "device/terminal/terminal_recorder.h"
 
 namespace device {
 namespace {
@@ -18,7 +21,8 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 }  // namespace
 
-HostTerminal::HostTerminal(int inputFd, int outputFd, bool ofTheProcess)
+HostTerminal::HostTerminal(int inputFd, int outputFd, bool ofTheProcess, int screenColumns,
+                           int screenRows)
     : owner_(inputFd, outputFd, SignalKeys::AsSignals) {
   winsize size{};
   int columns = 80;
@@ -28,7 +32,11 @@ HostTerminal::HostTerminal(int inputFd, int outputFd, bool ofTheProcess)
     rows = size.ws_row;
   }
   // Never smaller than the PC's text screen; a smaller terminal is asked for more room.
-  screen_.Resize(std::max(columns, kMinColumns), std::max(rows, kMinRows));
+  if (screenColumns > 0 && screenRows > 0) {
+    screen_.Resize(screenColumns, screenRows);
+  } else {
+    screen_.Resize(std::max(columns, kMinColumns), std::max(rows, kMinRows));
+  }
   presenter_.SetVisibleSize(columns, rows);
   initialVersion_ = screen_.Version();
   presentedVersion_ = initialVersion_;
@@ -238,8 +246,17 @@ int KeyInput() {
   return tty >= 0 ? tty : STDIN_FILENO;
 }
 
+// The process's terminal, with the recorder in front of it or the player instead of its
+// input when the program's input is recorded or replayed.
 Terminal* MakeHostTerminal() {
-  return new HostTerminal(KeyInput(), STDOUT_FILENO, true);
+  if (Recording* replay = ProgramReplay()) {
+    return new TerminalPlayer(*replay, [](int columns, int rows) {
+      return new HostTerminal(KeyInput(), STDOUT_FILENO, true, columns, rows);
+    });
+  }
+  Terminal* host = new HostTerminal(KeyInput(), STDOUT_FILENO, true);
+  if (RecordingWriter* writer = ProgramRecording()) return new TerminalRecorder(*writer, *host);
+  return host;
 }
 
 DeviceSlot<Terminal> terminalSlot(MakeHostTerminal);

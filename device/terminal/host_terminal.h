@@ -36,7 +36,9 @@ class HostTerminal final : public Terminal, private TerminalUser {
   // Reads the size from the output (80 x 25 when it has none, and at least that), enters raw
   // mode on the input when it is a terminal. `ofTheProcess`: the process's own terminal,
   // whose way out, stops and resizes reach it (attached before raw mode is entered).
-  HostTerminal(int inputFd, int outputFd, bool ofTheProcess = false);
+  // `columns` and `rows`, when not 0, give the screen's size whatever the terminal's (a
+  // replay's screen is the recorded one's).
+  HostTerminal(int inputFd, int outputFd, bool ofTheProcess = false, int columns = 0, int rows = 0);
   ~HostTerminal() override;
 
   CellScreen& Screen() override { return screen_; }

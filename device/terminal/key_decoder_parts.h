@@ -37,6 +37,11 @@ enum class SequenceForm : uint8_t {
 bool SequenceKey(SequenceForm form, int number, uint8_t final, uint8_t modifiers,
                  InputEvent& event);
 
+// The first sequence of the table that names the key with this scan code, virtual key and
+// grey flag: its form and its number (kTilde) or final byte; false when none does.
+bool KeySequence(uint8_t scanCode, uint8_t virtualKey, bool grey, SequenceForm& form, int& number,
+                 uint8_t& final);
+
 // --- Mouse reports ---
 
 // Turns xterm mouse reports into mouse events, keeping the buttons held.

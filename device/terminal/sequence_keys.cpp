@@ -1,4 +1,5 @@
-// The keys that terminals send as sequences, one line per sequence.
+// The keys that terminals send as sequences, one line per sequence; read both ways (the key
+// of a sequence, the sequence of a key).
 
 #include "device/terminal/key_decoder_parts.h"
 
@@ -75,6 +76,20 @@ bool SequenceKey(SequenceForm form, int number, uint8_t final, uint8_t modifiers
     event.key.virtualKey = entry.virtualKey;
     event.key.grey = entry.grey;
     event.key.modifiers = modifiers;
+    return true;
+  }
+  return false;
+}
+
+bool KeySequence(uint8_t scanCode, uint8_t virtualKey, bool grey, SequenceForm& form, int& number,
+                 uint8_t& final) {
+  for (const SequenceEntry& entry : kSequences) {
+    if (entry.scanCode != scanCode || entry.virtualKey != virtualKey || entry.grey != grey) {
+      continue;
+    }
+    form = entry.form;
+    number = entry.number;
+    final = static_cast<uint8_t>(entry.final);
     return true;
   }
   return false;

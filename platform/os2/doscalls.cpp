@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "device/clock/clock.h"
+#include "device/clock/program_clock.h"
 #include "device/process/process.h"
 #include "device/terminal/terminal.h"
 #include "platform/os2/screen_pacing.h"
@@ -82,14 +82,14 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG length) {
   if (first != QSV_MS_COUNT || last != QSV_MS_COUNT || length < sizeof(ULONG)) {
     return ERROR_INVALID_PARAMETER;
   }
-  ULONG ms = static_cast<ULONG>(device::CurrentClock().MonotonicNanoseconds() / 1'000'000u);
+  ULONG ms = static_cast<ULONG>(device::ProgramClock().MonotonicNanoseconds() / 1'000'000u);
   std::memcpy(buffer, &ms, sizeof ms);
   return NO_ERROR;
 }
 
 APIRET DosSleep(ULONG milliseconds) {
   ScreenPause(true);
-  device::CurrentClock().SleepMilliseconds(milliseconds);
+  device::ProgramClock().SleepMilliseconds(milliseconds);
   return NO_ERROR;
 }
 

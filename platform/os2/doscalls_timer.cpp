@@ -1,6 +1,6 @@
 #include "platform/os2/doscalls_timer.h"
 
-#include "device/clock/clock.h"
+#include "device/clock/program_clock.h"
 
 namespace os2 {
 namespace {
@@ -11,7 +11,7 @@ constexpr uint64_t kNanosecondsPerCount = 1'000'000'000u / kTimerFrequency;
 }  // namespace
 
 APIRET DosTmrQueryTime(QWORD* time) {
-  uint64_t counts = device::CurrentClock().MonotonicNanoseconds() / kNanosecondsPerCount;
+  uint64_t counts = device::ProgramClock().MonotonicNanoseconds() / kNanosecondsPerCount;
   time->ulLo = static_cast<ULONG>(counts);
   time->ulHi = static_cast<ULONG>(counts >> 32);
   return NO_ERROR;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "device/clock/clock.h"
+#include "device/clock/program_clock.h"
 #include "platform/win32/kernel32.h"
 
 namespace win32 {
@@ -78,18 +78,18 @@ void ApplyHostNice(ThreadPriorityState& state) {
 }  // namespace
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  const bool present = device::CurrentClock().HasHighResolutionCounter();
+  const bool present = device::ProgramClock().HasHighResolutionCounter();
   frequency->QuadPart = present ? kPerformanceFrequency : 0;
   return present ? TRUE : FALSE;
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-  if (!device::CurrentClock().HasHighResolutionCounter()) {
+  if (!device::ProgramClock().HasHighResolutionCounter()) {
     count->QuadPart = 0;
     return FALSE;
   }
   count->QuadPart =
-      static_cast<int64_t>(device::CurrentClock().MonotonicNanoseconds() / kNanosecondsPerCount);
+      static_cast<int64_t>(device::ProgramClock().MonotonicNanoseconds() / kNanosecondsPerCount);
   return TRUE;
 }
 
@@ -120,7 +120,7 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
 }
 
 void Sleep(DWORD milliseconds) {
-  device::CurrentClock().SleepMilliseconds(milliseconds);
+  device::ProgramClock().SleepMilliseconds(milliseconds);
 }
 
 }  // namespace win32

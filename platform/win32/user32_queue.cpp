@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "device/clock/clock.h"
+#include "device/clock/program_clock.h"
 #include "platform/win32/user32_input.h"
 #include "platform/win32/user32_keys.h"
 #include "platform/win32/user32_pointer.h"
@@ -47,7 +48,7 @@ MessageQueue& Queue() {
 }
 
 DWORD TickMilliseconds() {
-  return static_cast<DWORD>(device::CurrentClock().MonotonicNanoseconds() / 1'000'000u);
+  return static_cast<DWORD>(device::ProgramClock().MonotonicNanoseconds() / 1'000'000u);
 }
 
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {

@@ -1,11 +1,21 @@
+#include "device/recording/program_session.h"
 #include "device/seam/device_slot.h"
 #include "platform/x86/processor.h"
+#include "platform/x86/processor_player.h"
+#include "platform/x86/processor_recorder.h"
 
 namespace x86 {
 namespace {
 
+// The host processor, with the recorder in front of it or the player instead of it when the
+// program's input is recorded or replayed.
 Processor* MakeHostProcessor() {
-  return new HostProcessor;
+  if (device::Recording* replay = device::ProgramReplay()) return new ProcessorPlayer(*replay);
+  Processor* host = new HostProcessor;
+  if (device::RecordingWriter* writer = device::ProgramRecording()) {
+    return new ProcessorRecorder(*writer, *host);
+  }
+  return host;
 }
 
 device::DeviceSlot<Processor> processorSlot(MakeHostProcessor);
